@@ -1,0 +1,148 @@
+#include "core/low/files.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace core::low {
+
+namespace {
+
+Error systemError(std::string_view operation, const std::string& path, int code) {
+  return Error{std::string(operation) + " '" + path + "': " + std::strerror(code)};
+}
+
+// Closes a descriptor on every path out of a function.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now and reports the outcome; the destructor then does nothing.
+  int close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+bool writeAll(int fd, const std::string& bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The file that an in-place write of `path` would change: symbolic links are
+// followed, also a dangling one, whose missing target is then created.
+std::string writeTarget(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info{};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    char link[PATH_MAX];
+    const ssize_t length = ::readlink(current.c_str(), link, sizeof link - 1);
+    if (length < 0) return current;
+    std::string target(link, static_cast<std::size_t>(length));
+    current = target.starts_with('/') ? target : folderOf(current) + "/" + target;
+  }
+  return current;
+}
+
+}  // namespace
+
+Result<std::string> ReadFile(const std::string& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return std::unexpected(systemError("open", path, errno));
+  std::string content;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(systemError("read", path, errno));
+    }
+    if (got == 0) break;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  return content;
+}
+
+Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
+  const std::string target = writeTarget(path);
+  struct stat old{};
+  const bool existed = ::stat(target.c_str(), &old) == 0;
+
+  // A fresh name beside the target, so the rename stays on one file system.
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  std::string temporary;
+  int raw = -1;
+  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+    temporary = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(random() % 1000000000);
+    raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+    if (raw < 0 && errno != EEXIST) break;
+  }
+  if (raw < 0) return std::unexpected(systemError("open", target, errno));
+  FileDescriptor fd(raw);
+
+  auto failWith = [&](std::string_view operation) {
+    const int code = errno;
+    ::unlink(temporary.c_str());
+    return std::unexpected(systemError(operation, target, code));
+  };
+  if (existed) {
+    if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return failWith("chmod");
+    // Keep the owner where we may (a root-run save of a user's file); not fatal.
+    [[maybe_unused]] int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
+  }
+  if (!writeAll(fd.get(), bytes)) return failWith("write");
+  if (::fsync(fd.get()) != 0) return failWith("fsync");
+  if (fd.close() != 0) return failWith("close");
+  if (::rename(temporary.c_str(), target.c_str()) != 0) return failWith("rename");
+
+  // Make the rename itself durable; a folder that cannot be synced loses nothing.
+  FileDescriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) ::fsync(folder.get());
+  return {};
+}
+
+Result<std::vector<std::string>> ReadStrings(const std::string& path) {
+  auto content = ReadFile(path);
+  if (!content) return std::unexpected(std::move(content.error()));
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = content->find('\n'); end != std::string::npos; end = content->find('\n', start)) {
+    lines.emplace_back(content->substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace core::low

@@ -1,0 +1,46 @@
+#include "play/play.hpp"
+
+#include <malloc.h>
+
+namespace play {
+
+namespace low = core::low;
+
+Plays PlayTable() {
+  // A play joins this table when it is built; until then the loop reports it unknown.
+  return Plays{};
+}
+
+void prePlay(core::Context&, state::States& states) { states.Local.reset(); }
+
+low::Status postPlay(core::Context& ctx, state::States& states) {
+  states.Control->CurrPlay = std::move(states.Control->NextPlay);
+  states.Control->NextPlay.clear();
+  ctx.Clean();
+  // The play's pictures, clips and sounds are large; give their memory back now.
+  malloc_trim(0);
+  return {};
+}
+
+low::Status Play(core::Context& ctx) { return Play(ctx, PlayTable()); }
+
+low::Status Play(core::Context& ctx, const Plays& plays) {
+  state::Control control;
+  state::States states;
+  states.Control = &control;
+  if (auto ready = control.Init(); !ready) return low::fail(std::move(ready.error()), "Cannot init playstate: ");
+
+  while (!control.Terminate) {
+    prePlay(ctx, states);
+    const auto found = plays.find(control.CurrPlay);
+    if (found == plays.end()) return low::fail("Unknown play: '" + control.CurrPlay + "'");
+    if (auto played = found->second(ctx, states); !played)
+      return low::fail(std::move(played.error()), "Play '" + control.CurrPlay + "' error: ");
+    postPlay(ctx, states);
+  }
+
+  if (auto saved = control.Drop(); !saved) return low::fail(std::move(saved.error()), "Cannot drop playstate: ");
+  return {};
+}
+
+}  // namespace play

@@ -16,6 +16,24 @@ constexpr Uint32 kSdlSubsystems = SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VID
 static_assert(kSdlSubsystems == 0x7231);
 }  // namespace
 
+// Placeholders for the parts still to come; each goes when its part's header is included.
+namespace video {
+class Context {};
+}  // namespace video
+namespace input {
+class Context {};
+}  // namespace input
+namespace audio {
+class Context {};
+}  // namespace audio
+namespace lang {
+class Context {};
+}  // namespace lang
+
+// Out of line: the parts are complete types only here.
+Context::Context() = default;
+Context::~Context() = default;
+
 low::Result<std::unique_ptr<Context>> Init(config::Config& config) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   low::SeedRandom(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));

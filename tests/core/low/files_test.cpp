@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "core/low/files.hpp"
+#include "core/low/json.hpp"
+#include "support/temp_dir.hpp"
+
+namespace low = core::low;
+namespace fs = std::filesystem;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+namespace {
+mode_t modeOf(const char* path) {
+  struct stat info{};
+  ::stat(path, &info);
+  return info.st_mode & 07777;
+}
+}  // namespace
+
+TEST(ReadStrings, CutsAtLineFeedsAndDropsAnUnterminatedLastLine) {
+  testing_support::TempDir dir;
+  struct Case {
+    std::string content;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a\n\nb", {"a", ""}},
+      {"a\r\n", {"a\r"}},
+      {"", {}},
+      {"only", {}},
+      {"x\ny\n", {"x", "y"}},
+  };
+  for (const Case& c : cases) {
+    writeFile("lines.txt", c.content);
+    auto lines = low::ReadStrings("lines.txt");
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(*lines, c.lines);
+  }
+  EXPECT_FALSE(low::ReadStrings("missing.txt"));
+}
+
+TEST(EncodeJSON, WritesTheExactBytesOfAString) {
+  testing_support::TempDir dir;
+  ASSERT_TRUE(low::EncodeJSON("verse.json", std::string("verse1")));
+  EXPECT_EQ(readFile("verse.json"), "\"verse1\"");
+  ASSERT_TRUE(low::EncodeJSON("verse.json", std::string()));
+  EXPECT_EQ(readFile("verse.json"), "\"\"");
+  ASSERT_TRUE(low::EncodeJSON("list.json", std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(readFile("list.json"), R"(["a","b"])");
+}
+
+TEST(EncodeJSON, NewFileTakes0664UnderTheUmaskAndAnOldFileKeepsItsMode) {
+  testing_support::TempDir dir;
+  const mode_t old = ::umask(022);
+  ASSERT_TRUE(low::EncodeJSON("new.json", std::string("x")));
+  EXPECT_EQ(modeOf("new.json"), 0644u);
+  ::umask(0);
+  ASSERT_TRUE(low::EncodeJSON("open.json", std::string("x")));
+  EXPECT_EQ(modeOf("open.json"), 0664u);
+  ::umask(old);
+
+  writeFile("kept.json", "\"old\"");
+  ::chmod("kept.json", 0600);
+  ASSERT_TRUE(low::EncodeJSON("kept.json", std::string("new")));
+  EXPECT_EQ(modeOf("kept.json"), 0600u);
+  EXPECT_EQ(readFile("kept.json"), "\"new\"");
+  // No temporary file is left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
+}
+
+TEST(EncodeJSON, WritesThroughASymbolicLink) {
+  testing_support::TempDir dir;
+  fs::create_directory("real");
+  writeFile("real/target.json", "\"old\"");
+  fs::create_symlink("real/target.json", "link.json");
+  ASSERT_TRUE(low::EncodeJSON("link.json", std::string("new")));
+  EXPECT_TRUE(fs::is_symlink("link.json"));
+  EXPECT_EQ(readFile("real/target.json"), "\"new\"");
+
+  // A dangling link gets its target created, as an in-place write would.
+  fs::create_symlink("real/later.json", "dangling.json");
+  ASSERT_TRUE(low::EncodeJSON("dangling.json", std::string("n")));
+  EXPECT_EQ(readFile("real/later.json"), "\"n\"");
+}
+
+TEST(EncodeJSON, FailureIsReportedAndLeavesTheOldFileIntact) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  testing_support::TempDir dir;
+  fs::create_directory("locked");
+  writeFile("locked/state.json", "\"old\"");
+  ::chmod("locked", 0555);
+  auto result = low::EncodeJSON("locked/state.json", std::string("new"));
+  ::chmod("locked", 0755);
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().text.starts_with("Cannot write json: ")) << result.error().text;
+  EXPECT_EQ(readFile("locked/state.json"), "\"old\"");
+}
+
+TEST(EncodeJSON, MissingFolderIsAWriteError) {
+  testing_support::TempDir dir;
+  auto result = low::EncodeJSON("states/verse.json", std::string("v"));
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().text.starts_with("Cannot write json: ")) << result.error().text;
+  EXPECT_FALSE(fs::exists("states"));
+}
+
+TEST(EncodeJSON, FailedRenameLeavesNoTemporaryFile) {
+  testing_support::TempDir dir;
+  fs::create_directories("states/verse.json/inner");
+  auto result = low::EncodeJSON("states/verse.json", std::string("v"));
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().text.starts_with("Cannot write json: ")) << result.error().text;
+  EXPECT_TRUE(fs::is_directory("states/verse.json/inner"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("states"), fs::directory_iterator()), 1);
+}

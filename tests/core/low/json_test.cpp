@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/low/json.hpp"
+#include "support/temp_dir.hpp"
+
+namespace low = core::low;
+
+namespace {
+
+struct Inner {
+  std::string Name;
+  std::int64_t Count = 0;
+  template <class Self, class Visit>
+  static void jsonFields(Self& self, Visit&& visit) {
+    visit("Name", self.Name);
+    visit("Count", self.Count);
+  }
+};
+
+struct Record {
+  std::string Title = "old";
+  std::int64_t XRes = 7;
+  bool Flag = true;
+  std::vector<std::string> List = {"keep"};
+  std::map<std::string, std::string> Texts = {{"eng", "old"}};
+  Inner Sub = {"sub", 1};
+  std::vector<Inner> Items;
+  template <class Self, class Visit>
+  static void jsonFields(Self& self, Visit&& visit) {
+    visit("Title", self.Title);
+    visit("XRes", self.XRes);
+    visit("Flag", self.Flag);
+    visit("List", self.List);
+    visit("Texts", self.Texts);
+    visit("Sub", self.Sub);
+    visit("Items", self.Items);
+  }
+};
+
+// A field that differs from another only by letter case.
+struct CaseTwins {
+  std::int64_t xres = 0;
+  std::int64_t XRes = 0;
+  template <class Self, class Visit>
+  static void jsonFields(Self& self, Visit&& visit) {
+    visit("xres", self.xres);
+    visit("XRes", self.XRes);
+  }
+};
+
+low::Status bind(const std::string& json, Record& record) {
+  auto value = low::ParseJSON(json);
+  if (!value) return std::unexpected(value.error());
+  return low::BindJSON(*value, record);
+}
+
+}  // namespace
+
+TEST(DecodeJSON, LastOfDuplicateMembersWinsInEitherCase) {
+  struct Case {
+    const char* json;
+    std::int64_t xres;
+  };
+  for (const Case& c : {Case{R"({"XRes":640,"xres":800})", 800}, Case{R"({"xres":800,"XRes":640})", 640},
+                        Case{R"({"XRES":1,"XRes":2,"xRes":3})", 3}}) {
+    Record record;
+    ASSERT_TRUE(bind(c.json, record)) << c.json;
+    EXPECT_EQ(record.XRes, c.xres) << c.json;
+  }
+}
+
+TEST(DecodeJSON, ExactNameWinsOverCaseInsensitiveMatch) {
+  CaseTwins twins;
+  auto value = low::ParseJSON(R"({"XRes":5,"xres":6,"XRES":7})");
+  ASSERT_TRUE(value);
+  ASSERT_TRUE(low::BindJSON(*value, twins));
+  // "XRES" matches no field exactly and falls to the first case-insensitive one.
+  EXPECT_EQ(twins.XRes, 5);
+  EXPECT_EQ(twins.xres, 7);
+}
+
+TEST(DecodeJSON, NullKeepsScalarsAndRecordsAndEmptiesCollections) {
+  Record record;
+  ASSERT_TRUE(bind(R"({"Title":null,"XRes":null,"Flag":null,"Sub":null,"List":null,"Texts":null})", record));
+  EXPECT_EQ(record.Title, "old");
+  EXPECT_EQ(record.XRes, 7);
+  EXPECT_TRUE(record.Flag);
+  EXPECT_EQ(record.Sub.Name, "sub");
+  EXPECT_TRUE(record.List.empty());
+  EXPECT_TRUE(record.Texts.empty());
+
+  Record whole;
+  ASSERT_TRUE(bind("null", whole));
+  EXPECT_EQ(whole.Title, "old");
+}
+
+TEST(DecodeJSON, CollectionsAndNestedRecords) {
+  Record record;
+  ASSERT_TRUE(bind(R"({"List":["a","b"],"Texts":{"fra":"x","eng":"new"},"Sub":{"count":4},
+                        "Items":[{"Name":"i1"},{"Count":2}]})",
+                   record));
+  EXPECT_EQ(record.List, (std::vector<std::string>{"a", "b"}));
+  // Map entries merge: existing keys stay unless replaced.
+  EXPECT_EQ(record.Texts, (std::map<std::string, std::string>{{"eng", "new"}, {"fra", "x"}}));
+  // A record member fills the existing record field by field.
+  EXPECT_EQ(record.Sub.Name, "sub");
+  EXPECT_EQ(record.Sub.Count, 4);
+  ASSERT_EQ(record.Items.size(), 2u);
+  EXPECT_EQ(record.Items[0].Name, "i1");
+  EXPECT_EQ(record.Items[1].Count, 2);
+}
+
+TEST(DecodeJSON, TypeMismatchIsSkippedThenReportedAfterTheRestWasStored) {
+  struct Case {
+    const char* member;
+    const char* described;
+  };
+  const Case cases[] = {
+      {R"("XRes":30.0)", "number 30.0"},
+      {R"("XRes":1e3)", "number 1e3"},
+      {R"("XRes":"1920")", "string"},
+      {R"("XRes":9223372036854775808)", "number 9223372036854775808"},
+      {R"("XRes":-99999999999999999999)", "number"},
+      {R"("XRes":true)", "boolean"},
+      {R"("Flag":0)", "number 0"},
+      {R"("Title":7)", "number 7"},
+      {R"("Title":["a"])", "array"},
+      {R"("List":{"a":1})", "object"},
+      {R"("Sub":"x")", "string"},
+  };
+  for (const Case& c : cases) {
+    Record record;
+    const std::string json = std::string(R"({"Title":"before",)") + c.member + R"(,"Texts":{"eng":"after"}})";
+    auto result = bind(json, record);
+    ASSERT_FALSE(result) << json;
+    EXPECT_NE(result.error().text.find(c.described), std::string::npos) << result.error().text;
+    EXPECT_EQ(record.Title, "before") << json;
+    EXPECT_EQ(record.Texts.at("eng"), "after") << json;
+  }
+}
+
+TEST(DecodeJSON, FirstMismatchIsTheOneReported) {
+  Record record;
+  auto result = bind(R"({"XRes":"a","Flag":1})", record);
+  ASSERT_FALSE(result);
+  EXPECT_NE(result.error().text.find("'XRes'"), std::string::npos) << result.error().text;
+}
+
+TEST(DecodeJSON, UnknownMembersOfAnyTypeAreSkipped) {
+  Record record;
+  ASSERT_TRUE(bind(R"({"Other":{"x":[1,{"y":null}]},"More":[true],"Num":1.5,"XRes":3})", record));
+  EXPECT_EQ(record.XRes, 3);
+}
+
+TEST(DecodeJSON, FileErrorsCarryTheirSentences) {
+  testing_support::TempDir dir;
+  Record record;
+  auto missing = low::DecodeJSON("missing.json", record);
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().text.starts_with("Cannot read json: ")) << missing.error().text;
+
+  // Malformed content stores nothing, even what came before the fault.
+  for (const char* text : {R"({"XRes":5,)", R"({"XRes":5} x)", "", R"({"XRes":5}{})", "// c\n{}"}) {
+    testing_support::writeFile("bad.json", text);
+    Record untouched;
+    auto bad = low::DecodeJSON("bad.json", untouched);
+    ASSERT_FALSE(bad) << text;
+    EXPECT_TRUE(bad.error().text.starts_with("Cannot unmarshal json data: ")) << bad.error().text;
+    EXPECT_EQ(untouched.XRes, 7) << text;
+  }
+
+  testing_support::writeFile("mismatch.json", R"( {"XRes":"1"} )");
+  auto mismatch = low::DecodeJSON("mismatch.json", record);
+  ASSERT_FALSE(mismatch);
+  EXPECT_TRUE(mismatch.error().text.starts_with("Cannot unmarshal json data: cannot store string"))
+      << mismatch.error().text;
+}
+
+TEST(DecodeJSON, PlainTextAndListTargets) {
+  testing_support::TempDir dir;
+  testing_support::writeFile("id.json", "\"verse1\"\n");
+  std::string id = "x";
+  ASSERT_TRUE(low::DecodeJSON("id.json", id));
+  EXPECT_EQ(id, "verse1");
+
+  testing_support::writeFile("null.json", " null ");
+  ASSERT_TRUE(low::DecodeJSON("null.json", id));
+  EXPECT_EQ(id, "verse1");
+
+  testing_support::writeFile("num.json", "5");
+  EXPECT_FALSE(low::DecodeJSON("num.json", id));
+}
+
+TEST(EncodeJSON, CompactRecordInFieldOrderWithSortedMaps) {
+  Record record;
+  record.Texts = {{"zz", "1"}, {"aa", "2"}};
+  auto text = low::MarshalJSON(record);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text,
+            R"({"Title":"old","XRes":7,"Flag":true,"List":["keep"],"Texts":{"aa":"2","zz":"1"},)"
+            R"("Sub":{"Name":"sub","Count":1},"Items":[]})");
+}
+
+TEST(EncodeJSON, TextThatIsNotUtf8CannotBeMarshalled) {
+  auto text = low::MarshalJSON(std::string("\xff"));
+  ASSERT_FALSE(text);
+  EXPECT_TRUE(text.error().text.starts_with("Cannot marshal json data: ")) << text.error().text;
+}

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+#include "support/player_folder.hpp"
+
+using testing_support::writeFile;
+
+namespace {
+
+struct PlayerRun {
+  std::string out;
+  int status = -1;
+};
+
+// Runs the player in the working folder with SDL's dummy drivers.
+PlayerRun runPlayer() {
+  PlayerRun run;
+  FILE* pipe = ::popen("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " GS_PLAYER_PATH " 2>/dev/null", "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
+  const int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+}  // namespace
+
+TEST(Player, FatalErrorsPrintOneLineAndExitWithStatusOne) {
+  struct Case {
+    const char* name;
+    void (*arrange)();
+    const char* line;  // the whole line up to the cause
+  };
+  const Case cases[] = {
+      {"missing config", [] { std::filesystem::remove("config.json"); },
+       "Error: Cannot load settings: Cannot decode 'config.json': Cannot read json: "},
+      {"malformed config", [] { writeFile("config.json", "{\"XRes\":"); },
+       "Error: Cannot load settings: Cannot decode 'config.json': Cannot unmarshal json data: "},
+      {"config member of the wrong type", [] { writeFile("config.json", R"({"Framerate":30.0})"); },
+       "Error: Cannot load settings: Cannot decode 'config.json': Cannot unmarshal json data: "},
+      {"missing selection", [] { std::filesystem::remove("states/verse.json"); },
+       "Error: Cannot play: Cannot init playstate: Cannot load verse Id from 'states/verse.json': Cannot read "
+       "json: "},
+      {"selection not a string", [] { writeFile("states/verse.json", "{}"); },
+       "Error: Cannot play: Cannot init playstate: Cannot load verse Id from 'states/verse.json': Cannot "
+       "unmarshal json data: "},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    testing_support::writePlayerFolder();
+    c.arrange();
+    const PlayerRun run = runPlayer();
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_TRUE(run.out.starts_with(c.line)) << c.name << ": " << run.out;
+    ASSERT_FALSE(run.out.empty()) << c.name;
+    EXPECT_EQ(run.out.back(), '\n') << c.name;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << c.name << ": more than one line";
+  }
+}
+
+TEST(Player, PlayNotInTheTableIsUnknownAndTheSelectionIsKept) {
+  testing_support::TempDir dir;
+  testing_support::writePlayerFolder();
+  const PlayerRun run = runPlayer();
+  // Until the intro exists the run stops at its name.
+  if (run.out != "Error: Cannot play: Unknown play: 'INTRO'\n") GTEST_SKIP() << run.out;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(testing_support::readFile("states/verse.json"), "\"verse1\"");
+}

@@ -15,10 +15,11 @@ struct PlayerRun {
   int status = -1;
 };
 
-// Runs the player in the working folder with SDL's dummy drivers.
-PlayerRun runPlayer() {
+// Runs the player in the working folder, by default with SDL's dummy drivers.
+PlayerRun runPlayer(const std::string& environment = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy") {
   PlayerRun run;
-  FILE* pipe = ::popen("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " GS_PLAYER_PATH " 2>/dev/null", "r");
+  const std::string command = environment + " " GS_PLAYER_PATH " 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
   std::size_t got;
@@ -71,4 +72,25 @@ TEST(Player, PlayNotInTheTableIsUnknownAndTheSelectionIsKept) {
   if (run.out != "Error: Cannot play: Unknown play: 'INTRO'\n") GTEST_SKIP() << run.out;
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(testing_support::readFile("states/verse.json"), "\"verse1\"");
+}
+
+TEST(Player, SdlThatCannotStartIsReportedWithItsOwnText) {
+  testing_support::TempDir dir;
+  testing_support::writePlayerFolder();
+  const PlayerRun run = runPlayer("SDL_VIDEODRIVER=no-such-driver SDL_AUDIODRIVER=dummy");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.out.starts_with("Error: Cannot init Context: ")) << run.out;
+  EXPECT_NE(run.out.find("no-such-driver"), std::string::npos) << run.out;
+}
+
+TEST(Player, SharedLibrariesAreSearchedBesideTheExecutableNotTheWorkingFolder) {
+  FILE* pipe = ::popen("readelf -d " GS_PLAYER_PATH, "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string dynamic;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) dynamic.append(buffer, got);
+  ::pclose(pipe);
+  EXPECT_NE(dynamic.find("[$ORIGIN/libs]"), std::string::npos) << dynamic;
+  EXPECT_EQ(dynamic.find("./libs"), std::string::npos) << dynamic;
 }

@@ -477,6 +477,21 @@ class MainFormTest : public QObject {
     QVERIFY(dialogs[0].text.contains("No such file or directory"));
   }
 
+  void handlerFailureIsShownAndTheFormGoesOn() {
+    TMainForm form;
+    Config.XRes = 5;
+    form.cmbResolution->setEnabled(true);
+    form.cmbResolution->addItem("wide");
+    DialogCloser closer;
+    choose(form.cmbResolution, form.cmbResolution->count() - 1);
+    QCOMPARE(closer.seen.size(), 1);
+    QCOMPARE(closer.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(closer.seen[0].text, QString("\"wide\" is not a resolution."));
+    QCOMPARE(Config.XRes, 5);
+    choose(form.cmbResolution, 1);
+    QCOMPARE(Config.XRes, 800);
+  }
+
   void screenshotOfTheWindow() {
     writeFile("config.json", R"({"XRes": 1280, "YRes": 720, "FullScr": true, "FullScrDesk": false,)"
                              R"( "Lang": "fre", "VolMusic": 60})");

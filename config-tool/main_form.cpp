@@ -66,6 +66,12 @@ QGroupBox* groupBox(QWidget* parent, const char* title, int left, int top, int w
   return place(new QGroupBox(QString::fromUtf8(title), parent), left, top, width, height);
 }
 
+// Only a bar's own handler updates the label beside it.
+void takePosition(const QSlider* bar, QLabel* valueLabel, std::int32_t& setting) {
+  setting = bar->value();
+  valueLabel->setText(QString::number(setting));
+}
+
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
@@ -280,30 +286,17 @@ void TMainForm::rbRightHandChange() {
   if (rbRightHand->isChecked()) Config.LeftHand = false;
 }
 
-void TMainForm::tbarFramerateChange() {
-  Config.Framerate = tbarFramerate->value();
-  lblFramerateValue->setText(QString::number(Config.Framerate));
-}
+void TMainForm::tbarFramerateChange() { takePosition(tbarFramerate, lblFramerateValue, Config.Framerate); }
 
 void TMainForm::tbarMouseSensitivityChange() {
-  Config.MouseSensitivity = tbarMouseSensitivity->value();
-  lblMouseSensitivityValue->setText(QString::number(Config.MouseSensitivity));
+  takePosition(tbarMouseSensitivity, lblMouseSensitivityValue, Config.MouseSensitivity);
 }
 
-void TMainForm::tbarSoundChange() {
-  Config.VolSound = tbarSound->value();
-  lblSoundValue->setText(QString::number(Config.VolSound));
-}
+void TMainForm::tbarSoundChange() { takePosition(tbarSound, lblSoundValue, Config.VolSound); }
 
-void TMainForm::tbarMusicChange() {
-  Config.VolMusic = tbarMusic->value();
-  lblMusicValue->setText(QString::number(Config.VolMusic));
-}
+void TMainForm::tbarMusicChange() { takePosition(tbarMusic, lblMusicValue, Config.VolMusic); }
 
-void TMainForm::tbarSpeechChange() {
-  Config.VolSpeech = tbarSpeech->value();
-  lblSpeechValue->setText(QString::number(Config.VolSpeech));
-}
+void TMainForm::tbarSpeechChange() { takePosition(tbarSpeech, lblSpeechValue, Config.VolSpeech); }
 
 void TMainForm::FillChoiceLists() {
   cmbResolution->clear();

@@ -1,41 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/config/config.hpp"
 #include "core/lang/lang.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace lang = core::lang;
 
-// A temporary folder holding a "langs" tree, made the working folder for the
-// test, since the language part reads paths relative to it.
+// A fresh working folder holding a "langs" tree, since the language part reads
+// paths relative to the working folder.
 class LangTree : public testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    root_ = fs::temp_directory_path() / ("gs_lang_" + std::to_string(getpid()) + "_" +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "langs");
-    fs::current_path(root_);
-    write("langs/natives.json", R"({"eng":"English","fre":"Français"})");
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(root_);
-  }
+  LangTree() { write("langs/natives.json", R"({"eng":"English","fre":"Français"})"); }
 
-  static void write(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-  }
+  static void write(const std::string& path, const std::string& text) { testing_support::writeFile(path, text); }
   static void dir(const std::string& path) { fs::create_directories(path); }
 
   static core::low::Result<lang::Context> start(const std::string& id) {
@@ -45,8 +29,7 @@ class LangTree : public testing::Test {
   }
 
  private:
-  fs::path previous_;
-  fs::path root_;
+  testing_support::TempDir folder_;
 };
 
 TEST_F(LangTree, ChoosesConfiguredFolderOrFallsBackToEnglish) {

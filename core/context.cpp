@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "core/input/input.hpp"
+#include "core/lang/lang.hpp"
 #include "core/low/random.hpp"
 
 namespace core {
@@ -20,15 +22,9 @@ static_assert(kSdlSubsystems == 0x7231);
 namespace video {
 class Context {};
 }  // namespace video
-namespace input {
-class Context {};
-}  // namespace input
 namespace audio {
 class Context {};
 }  // namespace audio
-namespace lang {
-class Context {};
-}  // namespace lang
 
 // Out of line: the parts are complete types only here.
 Context::Context() = default;
@@ -44,28 +40,57 @@ low::Result<std::unique_ptr<Context>> Init(config::Config& config) {
 
   // Video part: opens the window and writes its real size into `config`.
   // Input part: reads that size, so it comes after the video part.
+  auto inputPart = input::Init(config);
+  if (!inputPart) return low::fail(std::move(inputPart.error()), "Cannot init Input context: ");
+  context->input = std::make_unique<input::Context>(std::move(*inputPart));
   // Audio part.
 
   context->time = std::make_unique<time::Context>(time::Init(config));
   context->time->Reset();
 
   // Language part.
+  auto langPart = lang::Init(config);
+  if (!langPart) return low::fail(std::move(langPart.error()), "Cannot init Language context: ");
+  context->lang = std::make_unique<lang::Context>(std::move(*langPart));
 
   return context;
 }
 
 void Context::Sync() {
   time->Sync();
-  // Input step, then video step with time->Get().
+  input->Sync();
+  // Video step with time->Get().
 }
 
 void Context::Clean() {
-  // Language table, then audio, then video.
+  lang->Clean();
+  // Audio, then video.
 }
 
 void Context::Drop() {
   // Audio, then video.
   SDL_Quit();
 }
+
+// Input.
+bool Context::TestAllKeys() const { return input->TestAllKeys(); }
+bool Context::PollKey(std::int64_t key) { return input->PollKey(key); }
+bool Context::PollKeys(const std::vector<std::int64_t>& keys) { return input->PollKeys(keys); }
+bool Context::TestBtn(std::uint64_t btn) const { return input->TestBtn(btn); }
+bool Context::PollBtn(std::uint64_t btn) { return input->PollBtn(btn); }
+std::pair<std::int64_t, std::int64_t> Context::MousePos() const { return input->MousePos(); }
+bool Context::PosInRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) const {
+  return input->PosInRect(x, y, w, h);
+}
+bool Context::PosInCircle(std::int64_t x, std::int64_t y, std::int64_t r) const { return input->PosInCircle(x, y, r); }
+bool Context::PosOnEdge() const { return input->PosOnEdge(); }
+std::int64_t Context::PollWheel() { return input->PollWheel(); }
+
+// Language.
+std::string Context::LangNative(const std::string& langId) const { return lang->Native(langId); }
+std::string Context::LangId() const { return lang->LangId(); }
+std::string Context::LangFullDir() const { return lang->FullDir(); }
+low::Status Context::LangAddFile(const std::string& fname) { return lang->AddFile(fname); }
+std::string Context::LangGet(const std::string& id) const { return lang->Get(id); }
 
 }  // namespace core

@@ -1,0 +1,180 @@
+#include "core/input/input.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/low/text.hpp"
+
+namespace core::input {
+
+namespace {
+
+constexpr const char* kNoKeyboardState = "Keyboard state inaccessible!";
+constexpr std::uint64_t kButtons = 3;
+
+// Extreme settings must not overflow: products are formed in 128 bits and
+// brought back into 64 bits by saturation.
+std::int64_t saturate(__int128 value) {
+  constexpr __int128 lo = std::numeric_limits<std::int64_t>::min();
+  constexpr __int128 hi = std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(value < lo ? lo : value > hi ? hi : value);
+}
+
+// Motion in 1/128 steps; the arithmetic shift rounds toward negative infinity.
+std::int64_t scaledMotion(std::int32_t rel, std::int64_t sensitivity) {
+  return saturate((static_cast<__int128>(rel) * sensitivity) >> 7);
+}
+
+// The pointer's range along one axis of `size` pixels, the centre at 0.
+std::int64_t lowBound(std::int64_t size) { return -(size >> 1); }
+std::int64_t highBound(std::int64_t size) { return (size >> 1) - 1; }
+
+std::int64_t clampToAxis(std::int64_t pos, std::int64_t motion, std::int64_t size) {
+  const std::int64_t moved = saturate(static_cast<__int128>(pos) + motion);
+  // Not std::clamp: a window under 2 pixels has its low bound above its high
+  // one, and the high bound then wins.
+  return low::IMin(low::IMax(moved, lowBound(size)), highBound(size));
+}
+
+bool sdlPollEvent(SDL_Event& event) { return SDL_PollEvent(&event) != 0; }
+
+std::span<const std::uint8_t> sdlKeyboardState() {
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  if (state == nullptr) return {};
+  return {state, static_cast<std::size_t>(count)};
+}
+
+std::uint32_t sdlMouseButtons() { return SDL_GetMouseState(nullptr, nullptr); }
+
+}  // namespace
+
+low::Result<Context> Init(const config::Config& config, Source source) {
+  if (!source.pollEvent) source.pollEvent = sdlPollEvent;
+  if (!source.keyboardState) source.keyboardState = sdlKeyboardState;
+  if (!source.mouseButtons) source.mouseButtons = sdlMouseButtons;
+
+  Context input;
+  SDL_SetRelativeMouseMode(SDL_TRUE);
+
+  input.keyboardState_ = source.keyboardState();
+  if (input.keyboardState_.data() == nullptr) return low::fail(kNoKeyboardState);
+  input.numKeys_ = static_cast<std::int64_t>(input.keyboardState_.size());
+  input.keyboardQueue_.assign(input.keyboardState_.size(), false);
+
+  input.width_ = config.XRes;
+  input.height_ = config.YRes;
+  input.mouseSensitivity_ = saturate(static_cast<__int128>(config.MouseSensitivity) * 128 / 100);
+  input.leftHand_ = config.LeftHand;
+  input.source_ = std::move(source);
+  return input;
+}
+
+void Context::clearQueues() {
+  std::fill(keyboardQueue_.begin(), keyboardQueue_.end(), false);
+  mouseMotionQueueX_ = 0;
+  mouseMotionQueueY_ = 0;
+  mouseButtonQueue_.fill(false);
+  mouseWheelQueue_ = 0;
+}
+
+void Context::Sync() {
+  clearQueues();
+  SDL_Event event;
+  while (source_.pollEvent(event)) handle(event);
+  mouseButtonState_ = source_.mouseButtons();
+}
+
+void Context::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN: {
+      // A repeated key-down of a held key counts as a press like the first.
+      const std::int64_t scancode = event.key.keysym.scancode;
+      if (scancode >= 0 && scancode < numKeys_) keyboardQueue_[static_cast<std::size_t>(scancode)] = true;
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button >= SDL_BUTTON_LEFT && event.button.button <= SDL_BUTTON_RIGHT)
+        mouseButtonQueue_[event.button.button - SDL_BUTTON_LEFT] = true;
+      break;
+    case SDL_MOUSEMOTION:
+      move(event.motion.xrel, event.motion.yrel);
+      break;
+    case SDL_MOUSEWHEEL:
+      // The last wheel event of a step wins; the flip flag and sideways amount are not used.
+      mouseWheelQueue_ = event.wheel.y;
+      break;
+    default:
+      // Key and button releases, text, window events and the close request:
+      // the player ends only through its own keys and menus.
+      break;
+  }
+}
+
+void Context::move(std::int32_t xrel, std::int32_t yrel) {
+  mouseMotionQueueX_ = scaledMotion(xrel, mouseSensitivity_);
+  mouseMotionQueueY_ = scaledMotion(yrel, mouseSensitivity_);
+  mousePosX_ = clampToAxis(mousePosX_, mouseMotionQueueX_, width_);
+  mousePosY_ = clampToAxis(mousePosY_, mouseMotionQueueY_, height_);
+}
+
+bool Context::PollKey(std::int64_t key) {
+  if (key < 0 || key >= numKeys_) return false;
+  const auto index = static_cast<std::size_t>(key);
+  const bool pressed = keyboardQueue_[index];
+  keyboardQueue_[index] = false;
+  return pressed;
+}
+
+bool Context::PollKeys(std::span<const std::int64_t> keys) {
+  bool any = false;
+  // No short cut: every listed key is consumed.
+  for (const std::int64_t key : keys) any = PollKey(key) || any;
+  return any;
+}
+
+bool Context::TestAllKeys() const {
+  return std::any_of(keyboardState_.begin(), keyboardState_.end(), [](std::uint8_t held) { return held != 0; });
+}
+
+std::uint64_t Context::physicalButton(std::uint64_t btn) const {
+  if (leftHand_ && btn == 0) return 2;
+  if (leftHand_ && btn == 2) return 0;
+  return btn;
+}
+
+bool Context::PollBtn(std::uint64_t btn) {
+  if (btn >= kButtons) return false;
+  const std::uint64_t button = physicalButton(btn);
+  const bool pressed = mouseButtonQueue_[button];
+  mouseButtonQueue_[button] = false;
+  return pressed;
+}
+
+bool Context::TestBtn(std::uint64_t btn) const {
+  if (btn >= kButtons) return false;
+  return (mouseButtonState_ >> physicalButton(btn)) & 1U;
+}
+
+std::int64_t Context::PollWheel() {
+  const std::int64_t amount = mouseWheelQueue_;
+  mouseWheelQueue_ = 0;
+  return amount;
+}
+
+bool Context::PosInRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) const {
+  return x <= mousePosX_ && mousePosX_ < x + w && y <= mousePosY_ && mousePosY_ < y + h;
+}
+
+bool Context::PosInCircle(std::int64_t x, std::int64_t y, std::int64_t r) const {
+  const std::int64_t dx = mousePosX_ - x;
+  const std::int64_t dy = mousePosY_ - y;
+  return dx * dx + dy * dy <= r * r;
+}
+
+bool Context::PosOnEdge() const {
+  return mousePosX_ == lowBound(width_) || mousePosY_ == lowBound(height_) || mousePosX_ == highBound(width_) ||
+         mousePosY_ == highBound(height_);
+}
+
+}  // namespace core::input

@@ -1,0 +1,99 @@
+#include "core/video/worker_pool.hpp"
+
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace core::video {
+
+namespace {
+
+// A worker that just finished stays awake this long: a draw that follows at
+// once then costs no wake-up. Longer spins would burn a core per worker
+// between frames.
+constexpr auto workerSpin = std::chrono::microseconds(200);
+// The caller has drawn its own band by the time it waits, so the others are
+// usually close to done.
+constexpr auto callerSpin = std::chrono::microseconds(2000);
+
+inline void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Waits until `value` differs from `old`, spinning up to `spin` first, then
+// sleeping in the kernel. Returns the new value.
+std::uint32_t waitChange(const std::atomic<std::uint32_t>& value, std::uint32_t old,
+                         std::chrono::microseconds spin) {
+  std::uint32_t now = value.load(std::memory_order_acquire);
+  if (now != old) return now;
+  const auto deadline = std::chrono::steady_clock::now() + spin;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      cpuRelax();
+      now = value.load(std::memory_order_acquire);
+      if (now != old) return now;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) break;
+  }
+  for (;;) {
+    value.wait(old, std::memory_order_acquire);
+    now = value.load(std::memory_order_acquire);
+    if (now != old) return now;
+  }
+}
+
+}  // namespace
+
+WorkerPool::WorkerPool(std::int64_t workers) : size_(workers < 1 ? 1 : workers) {
+  threads_.reserve(static_cast<std::size_t>(size_ - 1));
+  for (std::int64_t i = 1; i < size_; ++i) {
+    threads_.emplace_back([this, i] { workerLoop(i); });
+  }
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard lock(runLock_);
+    stopping_.store(true, std::memory_order_relaxed);
+    generation_.fetch_add(1, std::memory_order_release);
+  }
+  generation_.notify_all();
+  for (auto& thread : threads_) thread.join();
+}
+
+void WorkerPool::runErased(TaskFn fn, void* context) {
+  std::lock_guard lock(runLock_);
+  if (threads_.empty()) {
+    fn(context, 0);
+    return;
+  }
+  jobFn_ = fn;
+  jobContext_ = context;
+  pending_.store(static_cast<std::uint32_t>(threads_.size()), std::memory_order_relaxed);
+  generation_.fetch_add(1, std::memory_order_release);
+  generation_.notify_all();
+
+  fn(context, 0);
+
+  std::uint32_t left = pending_.load(std::memory_order_acquire);
+  while (left != 0) left = waitChange(pending_, left, callerSpin);
+}
+
+void WorkerPool::workerLoop(std::int64_t index) {
+  // Generation 0 is the one before any run, even if a run starts before this line.
+  std::uint32_t seen = 0;
+  for (;;) {
+    seen = waitChange(generation_, seen, workerSpin);
+    if (stopping_.load(std::memory_order_relaxed)) return;
+    jobFn_(jobContext_, index);
+    if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
+  }
+}
+
+}  // namespace core::video

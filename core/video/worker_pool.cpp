@@ -10,13 +10,19 @@ namespace core::video {
 
 namespace {
 
+// How long a waiting thread spins on the processor, then yields it in a loop,
+// before it sleeps in the kernel.
+struct Spin {
+  std::chrono::microseconds busy, total;
+};
 // A worker that just finished stays awake this long: a draw that follows at
 // once then costs no wake-up. Longer spins would burn a core per worker
 // between frames.
-constexpr auto workerSpin = std::chrono::microseconds(200);
+constexpr Spin workerSpin{std::chrono::microseconds(200), std::chrono::microseconds(200)};
 // The caller has drawn its own band by the time it waits, so the others are
-// usually close to done.
-constexpr auto callerSpin = std::chrono::microseconds(2000);
+// usually close to done. It yields early: a worker just woken onto the
+// caller's processor would otherwise wait for the caller's time slice.
+constexpr Spin callerSpin{std::chrono::microseconds(20), std::chrono::microseconds(1000)};
 
 inline void cpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -26,20 +32,25 @@ inline void cpuRelax() {
 #endif
 }
 
-// Waits until `value` differs from `old`, spinning up to `spin` first, then
-// sleeping in the kernel. Returns the new value.
+// Waits until `value` differs from `old` as `spin` says.
+// Returns the new value.
 std::uint32_t waitChange(const std::atomic<std::uint32_t>& value, std::uint32_t old,
-                         std::chrono::microseconds spin) {
+                         Spin spin) {
   std::uint32_t now = value.load(std::memory_order_acquire);
   if (now != old) return now;
-  const auto deadline = std::chrono::steady_clock::now() + spin;
+  const auto start = std::chrono::steady_clock::now();
   for (;;) {
     for (int i = 0; i < 64; ++i) {
       cpuRelax();
       now = value.load(std::memory_order_acquire);
       if (now != old) return now;
     }
-    if (std::chrono::steady_clock::now() >= deadline) break;
+    if (std::chrono::steady_clock::now() - start >= spin.busy) break;
+  }
+  while (std::chrono::steady_clock::now() - start < spin.total) {
+    std::this_thread::yield();
+    now = value.load(std::memory_order_acquire);
+    if (now != old) return now;
   }
   for (;;) {
     value.wait(old, std::memory_order_acquire);

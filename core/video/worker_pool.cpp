@@ -17,8 +17,9 @@ struct Spin {
 };
 // A worker that just finished stays awake this long: a draw that follows at
 // once then costs no wake-up. Longer spins would burn a core per worker
-// between frames.
-constexpr Spin workerSpin{std::chrono::microseconds(200), std::chrono::microseconds(200)};
+// between frames. Yielding after a short busy spin lets a sibling woken onto
+// the same processor, or any other program, run meanwhile.
+constexpr Spin workerSpin{std::chrono::microseconds(20), std::chrono::microseconds(200)};
 // The caller has drawn its own band by the time it waits, so the others are
 // usually close to done. It yields early: a worker just woken onto the
 // caller's processor would otherwise wait for the caller's time slice.

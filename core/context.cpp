@@ -7,6 +7,7 @@
 #include "core/input/input.hpp"
 #include "core/lang/lang.hpp"
 #include "core/low/random.hpp"
+#include "core/video/context.hpp"
 
 namespace core {
 
@@ -19,9 +20,6 @@ static_assert(kSdlSubsystems == 0x7231);
 }  // namespace
 
 // Placeholders for the parts still to come; each goes when its part's header is included.
-namespace video {
-class Context {};
-}  // namespace video
 namespace audio {
 class Context {};
 }  // namespace audio
@@ -39,6 +37,9 @@ low::Result<std::unique_ptr<Context>> Init(config::Config& config) {
   auto context = std::make_unique<Context>();
 
   // Video part: opens the window and writes its real size into `config`.
+  auto videoPart = video::Init(config);
+  if (!videoPart) return low::fail(std::move(videoPart.error()), "Cannot init Video context: ");
+  context->video = std::move(*videoPart);
   // Input part: reads that size, so it comes after the video part.
   auto inputPart = input::Init(config);
   if (!inputPart) return low::fail(std::move(inputPart.error()), "Cannot init Input context: ");
@@ -59,16 +60,18 @@ low::Result<std::unique_ptr<Context>> Init(config::Config& config) {
 void Context::Sync() {
   time->Sync();
   input->Sync();
-  // Video step with time->Get().
+  video->Sync(time->Get());
 }
 
 void Context::Clean() {
   lang->Clean();
-  // Audio, then video.
+  // Audio.
+  video->Clean();
 }
 
 void Context::Drop() {
-  // Audio, then video.
+  // Audio.
+  video->Drop();
   SDL_Quit();
 }
 
@@ -92,5 +95,30 @@ std::string Context::LangId() const { return lang->LangId(); }
 std::string Context::LangFullDir() const { return lang->FullDir(); }
 low::Status Context::LangAddFile(const std::string& fname) { return lang->AddFile(fname); }
 std::string Context::LangGet(const std::string& id) const { return lang->Get(id); }
+
+// Video forwarders.
+low::Result<video::Animage*> Context::LoadAnimage(const std::string& apath) { return video->LoadAnimage(apath); }
+void Context::DrawAnimage(video::Animage* animg, std::int64_t x, std::int64_t y, bool smooth, bool center) {
+  video->DrawAnimage(animg, x, y, smooth, center);
+}
+void Context::DrawRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::uint8_t red,
+                       std::uint8_t green, std::uint8_t blue, std::uint8_t alpha, bool fill) {
+  video->DrawRect(x, y, w, h, red, green, blue, alpha, fill);
+}
+void Context::DrawCircle(std::int64_t x, std::int64_t y, std::int64_t r, std::uint8_t red, std::uint8_t green,
+                         std::uint8_t blue, std::uint8_t alpha) {
+  video->DrawCircle(x, y, r, red, green, blue, alpha);
+}
+void Context::LockDraw() { video->LockDraw(); }
+void Context::VideoClear() { video->Clear(); }
+void Context::VideoForceClear() { video->ForceClear(); }
+void Context::VideoForceShow() { video->ForceShow(); }
+std::int64_t Context::VideoW() const { return video->W(); }
+std::int64_t Context::VideoH() const { return video->H(); }
+double Context::VideoFPS() const { return video->FPS(); }
+std::int64_t Context::VideoNumCPU() const { return video->NumCPU(); }
+void Context::RunAnimage(video::Animage* animg, double rate, std::int64_t repeats) {
+  animg->Run(rate, time->Get(), repeats);
+}
 
 }  // namespace core

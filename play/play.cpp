@@ -16,6 +16,9 @@ void prePlay(core::Context&, state::States& states) { states.Local.reset(); }
 low::Status postPlay(core::Context& ctx, state::States& states) {
   states.Control->CurrPlay = std::move(states.Control->NextPlay);
   states.Control->NextPlay.clear();
+  // Black at once, whatever the lock and the pacing, while the rest is released.
+  ctx.VideoForceClear();
+  ctx.VideoForceShow();
   ctx.Clean();
   // The play's pictures, clips and sounds are large; give their memory back now.
   malloc_trim(0);

@@ -1,0 +1,177 @@
+#include "core/video/context.hpp"
+
+#include <algorithm>
+#include <climits>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "core/video/draw.hpp"
+
+namespace core::video {
+
+void WindowDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+void RendererDeleter::operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+void TextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+
+namespace {
+
+bool fitsInt(std::int64_t value) { return value >= INT_MIN && value <= INT_MAX; }
+
+// Display 0's size: its first mode for exclusive full screen, else the desktop's.
+low::Status takeDisplaySize(const config::Config& config, Context& video) {
+  SDL_DisplayMode mode{};
+  const bool exclusive = config.FullScr && !config.FullScrDesk;
+  const int queried = exclusive ? SDL_GetDisplayMode(0, 0, &mode) : SDL_GetDesktopDisplayMode(0, &mode);
+  if (queried != 0) return low::fail(SDL_GetError());
+  video.width = mode.w;
+  video.height = mode.h;
+  return {};
+}
+
+low::Status openWindow(const config::Config& config, Context& video) {
+  int size[2] = {static_cast<int>(video.width), static_cast<int>(video.height)};
+  int position = SDL_WINDOWPOS_CENTERED;
+  Uint32 flags = SDL_WINDOW_SHOWN;
+  if (config.FullScr && config.FullScrDesk) {
+    size[0] = size[1] = 0;
+    flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+  } else if (config.FullScr) {
+    position = SDL_WINDOWPOS_UNDEFINED;
+    flags = SDL_WINDOW_FULLSCREEN;
+  }
+  video.window.reset(SDL_CreateWindow(config.AppWindowName.c_str(), position, position, size[0], size[1], flags));
+  if (!video.window) return low::fail(SDL_GetError());
+  SDL_GetWindowSize(video.window.get(), &size[0], &size[1]);
+  video.width = size[0];
+  video.height = size[1];
+  return {};
+}
+
+}  // namespace
+
+low::Result<std::unique_ptr<Context>> Init(config::Config& config) {
+  // The frame interval divides by the rate.
+  if (config.Framerate < 1)
+    return low::fail("Framerate must be at least 1, not " + std::to_string(config.Framerate));
+  if (!fitsInt(config.XRes) || !fitsInt(config.YRes))
+    return low::fail("Window size " + std::to_string(config.XRes) + "x" + std::to_string(config.YRes) +
+                     " is out of range");
+
+  auto video = std::make_unique<Context>();
+  video->numcpu = config.NumCPU;
+  video->width = config.XRes;
+  video->height = config.YRes;
+  video->framerate = config.Framerate;
+
+  if (video->width == 0 || video->height == 0) {
+    if (auto taken = takeDisplaySize(config, *video); !taken) return std::unexpected(std::move(taken.error()));
+  }
+  if (auto opened = openWindow(config, *video); !opened) return std::unexpected(std::move(opened.error()));
+  config.XRes = video->width;
+  config.YRes = video->height;
+
+  video->renderer.reset(SDL_CreateRenderer(video->window.get(), -1, config.VSync ? SDL_RENDERER_PRESENTVSYNC : 0));
+  if (!video->renderer) return low::fail(SDL_GetError());
+  // The texture takes its filtering from this hint when it is made.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_RenderSetLogicalSize(video->renderer.get(), static_cast<int>(video->width),
+                               static_cast<int>(video->height)) != 0)
+    return low::fail(SDL_GetError());
+  // The player draws its own pointer.
+  SDL_DisableScreenSaver();
+  SDL_ShowCursor(SDL_DISABLE);
+  video->screen.reset(SDL_CreateTexture(video->renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        static_cast<int>(video->width), static_cast<int>(video->height)));
+  if (!video->screen) return low::fail(SDL_GetError());
+  video->pixels.assign(static_cast<std::size_t>(video->width * video->height * 4), 0);
+
+  // A black window at once; the renderer keeps black as its clear colour.
+  SDL_SetRenderDrawColor(video->renderer.get(), 0, 0, 0, 255);
+  SDL_RenderClear(video->renderer.get());
+  SDL_RenderPresent(video->renderer.get());
+
+  IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP);
+  // Cinema pair: made empty here.
+  // Font library: started here (TTF_Init); its failure ends Init.
+  return video;
+}
+
+void Context::Sync(std::int64_t ticks) {
+  const std::int64_t interval = 1000 / framerate;
+  if (ticks < lastsynctick + interval) return;
+  for (const auto& animg : animages) animg->sync(ticks);
+  // Cinema pair: slot 0, then slot 1, stepped to ticks when it holds a ready cinema.
+  (void)show();
+  UnlockDraw();
+  fps = static_cast<double>(numshows) * 1000.0 / static_cast<double>(ticks + 1);
+  // Late passes are not made up: the next frame is due one interval from now.
+  lastsynctick = ticks;
+}
+
+low::Status Context::show() {
+  if (SDL_UpdateTexture(screen.get(), nullptr, pixels.data(), static_cast<int>(width * 4)) != 0)
+    return low::fail(SDL_GetError());
+  if (SDL_RenderClear(renderer.get()) != 0) return low::fail(SDL_GetError());
+  if (SDL_RenderCopy(renderer.get(), screen.get(), nullptr, nullptr) != 0) return low::fail(SDL_GetError());
+  SDL_RenderPresent(renderer.get());
+  ++numshows;
+  return {};
+}
+
+void Context::clear() { std::fill(pixels.begin(), pixels.end(), std::uint8_t{0}); }
+
+void Context::Clear() {
+  if (!drawlock) clear();
+}
+
+void Context::ForceClear() { clear(); }
+
+void Context::ForceShow() { (void)show(); }
+
+void Context::cleanAnimages() {
+  for (const auto& animg : animages) animg->destroy();
+  animages.clear();
+}
+
+void Context::Clean() {
+  cleanAnimages();
+  // Cinema pair: both slots emptied here.
+}
+
+void Context::Drop() {
+  // Fonts: closed here (closeFonts), then the font library shut down (TTF_Quit).
+  IMG_Quit();
+  screen.reset();
+  renderer.reset();
+  window.reset();
+}
+
+void Context::DrawAnimage(const Animage* animg, std::int64_t x, std::int64_t y, bool smooth, bool center) {
+  if (drawlock || animg == nullptr) return;
+  animg->put(pixels.data(), width, height, x + (width >> 1), y + (height >> 1), smooth, center);
+}
+
+void Context::DrawRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::uint8_t red,
+                       std::uint8_t green, std::uint8_t blue, std::uint8_t alpha, bool fill) {
+  if (drawlock || w <= 0 || h <= 0) return;
+  std::uint8_t* dst = pixels.data();
+  const std::int64_t X = x + (width >> 1), Y = y + (height >> 1);
+  if (fill) {
+    putFillRect(dst, width, height, X, Y, w, h, red, green, blue, alpha);
+    return;
+  }
+  // Each corner belongs to exactly one side, so it is blended once.
+  putLine(dst, width, height, X, Y, X + w - 2, Y, red, green, blue, alpha);
+  putLine(dst, width, height, X + w - 1, Y, X + w - 1, Y + h - 2, red, green, blue, alpha);
+  putLine(dst, width, height, X + w - 1, Y + h - 1, X + 1, Y + h - 1, red, green, blue, alpha);
+  putLine(dst, width, height, X, Y + h - 1, X, Y + 1, red, green, blue, alpha);
+}
+
+void Context::DrawCircle(std::int64_t x, std::int64_t y, std::int64_t r, std::uint8_t red, std::uint8_t green,
+                         std::uint8_t blue, std::uint8_t alpha) {
+  if (drawlock) return;
+  putCircle(pixels.data(), width, height, x + (width >> 1), y + (height >> 1), r, red, green, blue, alpha);
+}
+
+}  // namespace core::video

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/config/config.hpp"
+#include "core/low/error.hpp"
+#include "core/video/animage.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace core::video {
+
+struct WindowDeleter {
+  void operator()(SDL_Window* window) const;
+};
+struct RendererDeleter {
+  void operator()(SDL_Renderer* renderer) const;
+};
+struct TextureDeleter {
+  void operator()(SDL_Texture* texture) const;
+};
+
+// The video part: one window shown through a streaming texture, and the frame
+// buffer every draw writes into (width x height pixels of blue, green, red,
+// alpha, rows packed). Coordinates of the public draws are relative to the
+// screen centre, y downward. Main thread only.
+class Context {
+ public:
+  bool drawlock = false;
+  std::int64_t numcpu = 0;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::unique_ptr<SDL_Window, WindowDeleter> window;
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+  std::unique_ptr<SDL_Texture, TextureDeleter> screen;
+  std::vector<std::uint8_t> pixels;
+  std::int64_t framerate = 0;
+  std::int64_t lastsynctick = 0;
+  std::vector<std::unique_ptr<Animage>> animages;
+  // Cinema pair: the front and back cinema slots shared with the background loader.
+  // Font list: the open fonts; a Font is an index into it.
+  std::int64_t numshows = 0;
+  double fps = 0;
+
+  // Presents a frame once `ticks` has reached the last frame step plus
+  // 1000 / framerate ms: steps the animations, presents (a failure is
+  // ignored), unlocks drawing. Late passes are not made up.
+  void Sync(std::int64_t ticks);
+  // Clears the buffer to black unless drawing is locked.
+  void Clear();
+  // Clears the buffer to black, locked or not.
+  void ForceClear();
+  // Presents the buffer now; pacing, lock and fps are not touched, a failure is ignored.
+  void ForceShow();
+  void LockDraw() { drawlock = true; }
+  void UnlockDraw() { drawlock = false; }
+  std::int64_t W() const { return width; }
+  std::int64_t H() const { return height; }
+  std::int64_t NumCPU() const { return numcpu; }
+  double FPS() const { return fps; }
+  // Destroys the registered pictures and empties the cinema slots; the window,
+  // buffer, fonts, lock and pacing stay.
+  void Clean();
+  // Closes the fonts and the font and picture libraries, then destroys the
+  // texture, renderer and window.
+  void Drop();
+
+  // Loads a picture file, or else the folder of numbered frames named by the
+  // path up to its last "." ("0001" + extension, "0002" + extension, ... until
+  // the first that fails to load or differs in size from the first). The
+  // picture is registered and lives until Clean. Errors: "Cannot open dir '"
+  // + folder + "'!", "Cannot get stats of dir '" + folder + "'!", "Dir '" +
+  // folder + "' not found!"; for a path without "." the picture's own error.
+  low::Result<Animage*> LoadAnimage(const std::string& apath);
+  // Draws the current frame of `animg` at (x, y) from the screen centre; nothing
+  // while drawing is locked or without a picture.
+  void DrawAnimage(const Animage* animg, std::int64_t x, std::int64_t y, bool smooth, bool center);
+  // A filled rectangle or, without `fill`, its outline, top-left at (x, y) from
+  // the screen centre; nothing while drawing is locked.
+  void DrawRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::uint8_t red, std::uint8_t green,
+                std::uint8_t blue, std::uint8_t alpha, bool fill);
+  // A circle outline about (x, y) from the screen centre; nothing while drawing is locked.
+  void DrawCircle(std::int64_t x, std::int64_t y, std::int64_t r, std::uint8_t red, std::uint8_t green,
+                  std::uint8_t blue, std::uint8_t alpha);
+
+  // Uploads and presents the buffer. Errors: the failing SDL call's text.
+  low::Status show();
+  void clear();
+  void cleanAnimages();
+};
+
+// Opens the window described by the settings and makes the frame buffer;
+// writes the window's real size into config.XRes and config.YRes. Errors: a
+// Framerate below 1 or a size that does not fit a C int, refused before
+// anything is made; otherwise the failing SDL call's own text. Nothing made
+// before a failure is kept. SDL's video subsystem must be initialised.
+low::Result<std::unique_ptr<Context>> Init(config::Config& config);
+
+}  // namespace core::video

@@ -1,0 +1,258 @@
+#include "core/video/context.hpp"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include <SDL.h>
+
+#include "canvas.hpp"
+
+namespace video = core::video;
+
+namespace {
+
+// SDL's dummy video driver: a window, renderer and texture without a display.
+class VideoInitTest : public ::testing::Test {
+ protected:
+  core::config::Config config;
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    config.AppWindowName = "test";
+    config.XRes = 320;
+    config.YRes = 200;
+    config.Framerate = 30;
+    config.NumCPU = 3;
+  }
+  void TearDown() override { SDL_Quit(); }
+
+  std::unique_ptr<video::Context> open() {
+    auto made = video::Init(config);
+    EXPECT_TRUE(made) << made.error().text;
+    return made ? std::move(*made) : nullptr;
+  }
+};
+
+// A context with only a frame buffer, for the draws that need no window.
+video::Context rawContext(std::int64_t w, std::int64_t h, std::uint8_t fill) {
+  video::Context ctx;
+  ctx.width = w;
+  ctx.height = h;
+  ctx.pixels.assign(static_cast<std::size_t>(w * h * 4), fill);
+  return ctx;
+}
+
+}  // namespace
+
+TEST_F(VideoInitTest, RefusesFramerateBelowOneAndSizesBeyondInt) {
+  for (const std::int64_t rate : {0, -5}) {
+    config.Framerate = rate;
+    auto made = video::Init(config);
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.error().text, "Framerate must be at least 1, not " + std::to_string(rate));
+  }
+  config.Framerate = 30;
+  for (const auto& [x, y] : {std::pair<std::int64_t, std::int64_t>{std::int64_t{INT_MAX} + 1, 200},
+                             {320, std::int64_t{INT_MIN} - 1}}) {
+    config.XRes = x;
+    config.YRes = y;
+    auto made = video::Init(config);
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.error().text,
+              "Window size " + std::to_string(x) + "x" + std::to_string(y) + " is out of range");
+    EXPECT_EQ(SDL_GetWindowFromID(1), nullptr) << "a window was made";
+  }
+}
+
+TEST_F(VideoInitTest, OpensTheWindowAndMakesABlackBuffer) {
+  auto ctx = open();
+  ASSERT_TRUE(ctx);
+  EXPECT_EQ(ctx->W(), 320);
+  EXPECT_EQ(ctx->H(), 200);
+  EXPECT_EQ(ctx->NumCPU(), 3);
+  EXPECT_EQ(ctx->pixels.size(), 320u * 200 * 4);
+  EXPECT_EQ(std::count(ctx->pixels.begin(), ctx->pixels.end(), 0), 320 * 200 * 4);
+  EXPECT_FALSE(ctx->drawlock);
+  EXPECT_EQ(ctx->FPS(), 0.0);
+  EXPECT_TRUE(ctx->window && ctx->renderer && ctx->screen);
+  ctx->Drop();
+  EXPECT_FALSE(ctx->window || ctx->renderer || ctx->screen);
+}
+
+TEST_F(VideoInitTest, SizeZeroIsTakenFromTheDisplayAndWrittenBack) {
+  SDL_DisplayMode desktop{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  config.XRes = 0;
+  config.YRes = 600;
+  auto ctx = open();
+  ASSERT_TRUE(ctx);
+  EXPECT_EQ(ctx->W(), desktop.w);
+  EXPECT_EQ(ctx->H(), desktop.h);
+  EXPECT_EQ(config.XRes, desktop.w);
+  EXPECT_EQ(config.YRes, desktop.h);
+}
+
+TEST_F(VideoInitTest, PresentsOncePerIntervalWithoutMakingUpLatePasses) {
+  auto ctx = open();
+  ASSERT_TRUE(ctx);
+  // Framerate 30: one frame per 1000 / 30 = 33 ms at most.
+  struct Pass {
+    std::int64_t ticks;
+    bool presents;
+  };
+  const Pass passes[] = {{0, false}, {32, false}, {33, true}, {50, false}, {65, false},
+                         {70, true},  // late: the next is due at 103, not 99
+                         {102, false}, {103, true}};
+  std::int64_t shows = 0;
+  for (const Pass& pass : passes) {
+    ctx->LockDraw();
+    ctx->Sync(pass.ticks);
+    shows += pass.presents;
+    EXPECT_EQ(ctx->numshows, shows) << "ticks " << pass.ticks;
+    EXPECT_EQ(ctx->drawlock, !pass.presents) << "ticks " << pass.ticks;
+  }
+  EXPECT_EQ(ctx->lastsynctick, 103);
+}
+
+TEST_F(VideoInitTest, AboveOneThousandFramesEveryPassPresents) {
+  config.Framerate = 1001;
+  auto ctx = open();
+  ASSERT_TRUE(ctx);
+  for (std::int64_t t : {0, 0, 1, 1}) ctx->Sync(t);
+  EXPECT_EQ(ctx->numshows, 4);
+}
+
+TEST_F(VideoInitTest, AnimationsMoveOnlyAtAFrameStep) {
+  auto ctx = open();
+  ASSERT_TRUE(ctx);
+  auto animg = std::make_unique<video::Animage>();
+  for (int i = 0; i < 3; ++i) animg->frames.push_back(video::MakeFrame(1, 1));
+  animg->Run(1.0, 0, -1);  // frame 1 at 500 ms
+  video::Animage* held = animg.get();
+  ctx->animages.push_back(std::move(animg));
+  ctx->lastsynctick = 480;
+  ctx->Sync(512);  // one millisecond short of the due time
+  EXPECT_EQ(held->curr, 0);
+  ctx->Sync(513);
+  EXPECT_EQ(held->curr, 1);
+}
+
+TEST_F(VideoInitTest, FpsCountsEveryPresentationSinceStart) {
+  auto ctx = open();
+  ASSERT_TRUE(ctx);
+  ctx->ForceShow();
+  EXPECT_EQ(ctx->numshows, 1);
+  EXPECT_EQ(ctx->FPS(), 0.0) << "ForceShow does not update fps";
+  EXPECT_EQ(ctx->lastsynctick, 0);
+  ctx->numshows = 299;
+  ctx->Sync(9999);
+  EXPECT_EQ(ctx->FPS(), 30.0);
+}
+
+TEST_F(VideoInitTest, FailedPresentationStillUnlocksAndKeepsPacing) {
+  auto ctx = open();
+  ASSERT_TRUE(ctx);
+  ctx->screen.reset();  // the upload now fails
+  EXPECT_FALSE(ctx->show());
+  ctx->LockDraw();
+  ctx->Sync(40);
+  EXPECT_FALSE(ctx->drawlock);
+  EXPECT_EQ(ctx->numshows, 0);
+  EXPECT_EQ(ctx->lastsynctick, 40);
+  EXPECT_EQ(ctx->FPS(), 0.0);
+  ctx->screen.reset(SDL_CreateTexture(ctx->renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      320, 200));
+  ctx->Sync(73);
+  EXPECT_EQ(ctx->numshows, 1);
+}
+
+TEST_F(VideoInitTest, ForceShowLeavesTheLockAlone) {
+  auto ctx = open();
+  ASSERT_TRUE(ctx);
+  ctx->LockDraw();
+  ctx->ForceClear();
+  ctx->ForceShow();
+  EXPECT_TRUE(ctx->drawlock);
+  EXPECT_EQ(ctx->numshows, 1);
+}
+
+TEST(VideoClear, OnlyForceClearWorksWhileLocked) {
+  video::Context ctx = rawContext(3, 2, 90);
+  ctx.LockDraw();
+  ctx.Clear();
+  EXPECT_EQ(std::count(ctx.pixels.begin(), ctx.pixels.end(), 90), 24);
+  ctx.ForceClear();
+  EXPECT_EQ(std::count(ctx.pixels.begin(), ctx.pixels.end(), 0), 24);
+  ctx.pixels.assign(24, 90);
+  ctx.UnlockDraw();
+  ctx.Clear();
+  EXPECT_EQ(std::count(ctx.pixels.begin(), ctx.pixels.end(), 0), 24);
+}
+
+TEST(VideoDraw, NothingWhileLocked) {
+  video::Context ctx = rawContext(8, 8, 255);
+  video::Animage animg;
+  animg.frames.push_back(video::MakeFrame(8, 8));
+  animg.frames[0].pixels[3] = 255;
+  ctx.LockDraw();
+  ctx.DrawRect(-4, -4, 8, 8, 0, 0, 0, 128, true);
+  ctx.DrawRect(-4, -4, 8, 8, 0, 0, 0, 128, false);
+  ctx.DrawCircle(0, 0, 2, 0, 0, 0, 128);
+  ctx.DrawAnimage(&animg, 0, 0, true, true);
+  EXPECT_EQ(std::count(ctx.pixels.begin(), ctx.pixels.end(), 255), 8 * 8 * 4);
+  ctx.UnlockDraw();
+  ctx.DrawAnimage(nullptr, 0, 0, false, false);
+  EXPECT_EQ(std::count(ctx.pixels.begin(), ctx.pixels.end(), 255), 8 * 8 * 4);
+}
+
+TEST(VideoDraw, PositionsAreRelativeToTheScreenCentre) {
+  // Width 5: x = 0 is column 2; height 4: y = 0 is row 2.
+  video::Context ctx = rawContext(5, 4, 255);
+  ctx.DrawRect(0, 0, 1, 1, 0, 0, 0, 128, true);
+  Canvas view(5, 4);
+  view.bytes = ctx.pixels;
+  const std::map<std::pair<std::int64_t, std::int64_t>, int> one{{{2, 2}, 1}};
+  EXPECT_EQ(view.blendCounts(), one);
+
+  video::Context circle = rawContext(9, 9, 255);
+  circle.DrawCircle(-2, -2, 0, 0, 0, 0, 128);  // centre at (2, 2): blended four times
+  EXPECT_EQ(circle.pixels[(2 * 9 + 2) * 4], 15);
+
+  video::Context picture = rawContext(5, 4, 0);
+  video::Animage animg;
+  animg.frames.push_back(video::MakeFrame(1, 1));
+  animg.frames[0].pixels[2] = 255;
+  animg.frames[0].pixels[3] = 255;
+  picture.DrawAnimage(&animg, 1, -1, false, false);
+  EXPECT_EQ(picture.pixels[(1 * 5 + 3) * 4 + 2], 254);
+}
+
+TEST(VideoDraw, OutlineBlendsEveryBorderPixelOnce) {
+  struct Case {
+    std::int64_t w, h;
+  };
+  for (const Case c : {Case{2, 2}, Case{4, 3}, Case{7, 5}}) {
+    video::Context ctx = rawContext(10, 10, 255);
+    ctx.DrawRect(-4, -4, c.w, c.h, 0, 0, 0, 128, false);  // top-left at (1, 1)
+    Canvas view(10, 10);
+    view.bytes = ctx.pixels;
+    std::map<std::pair<std::int64_t, std::int64_t>, int> expected;
+    for (std::int64_t y = 1; y <= c.h; ++y)
+      for (std::int64_t x = 1; x <= c.w; ++x)
+        if (x == 1 || y == 1 || x == c.w || y == c.h) expected[{x, y}] = 1;
+    EXPECT_EQ(view.blendCounts(), expected) << c.w << "x" << c.h;
+    EXPECT_EQ(expected.size(), static_cast<std::size_t>(2 * (c.w + c.h) - 4));
+  }
+}
+
+TEST(VideoDraw, RectOfNoSizeDrawsNothing) {
+  for (const auto& [w, h] : {std::pair{0, 5}, {5, 0}, {-3, 4}, {4, -1}})
+    for (const bool fill : {true, false}) {
+      video::Context ctx = rawContext(10, 10, 255);
+      ctx.DrawRect(0, 0, w, h, 0, 0, 0, 128, fill);
+      EXPECT_EQ(std::count(ctx.pixels.begin(), ctx.pixels.end(), 255), 400) << w << "x" << h << " fill " << fill;
+    }
+}

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include "core/video/context.hpp"
+
+namespace video = core::video;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder of pictures written by the test itself.
+class LoaderTest : public ::testing::Test {
+ protected:
+  fs::path root = fs::temp_directory_path() / ("gs_loader_" + std::to_string(::getpid()) + "_" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  video::Context ctx;
+
+  void SetUp() override { fs::create_directories(root); }
+  void TearDown() override { fs::remove_all(root); }
+
+  std::string path(const std::string& name) const { return (root / name).string(); }
+
+  // A w x h PNG whose pixels are red r, green x, blue y, alpha 200.
+  void writePng(const std::string& name, int w, int h, std::uint8_t r) const {
+    fs::create_directories(fs::path(path(name)).parent_path());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        auto* p = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+        p[0] = static_cast<std::uint8_t>(y);
+        p[1] = static_cast<std::uint8_t>(x);
+        p[2] = r;
+        p[3] = 200;
+      }
+    ASSERT_EQ(IMG_SavePNG(surface, path(name).c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(surface);
+  }
+
+  void writeText(const std::string& name) const { std::ofstream(path(name)) << "not a picture"; }
+};
+
+}  // namespace
+
+TEST_F(LoaderTest, OnePictureFileGivesOneFrameInBlueGreenRedAlphaOrder) {
+  writePng("still.png", 5, 3, 77);
+  auto animg = ctx.LoadAnimage(path("still.png"));
+  ASSERT_TRUE(animg) << animg.error().text;
+  ASSERT_EQ((*animg)->frames.size(), 1u);
+  EXPECT_EQ((*animg)->W0(), 5);
+  EXPECT_EQ((*animg)->H0(), 3);
+  const video::Rgba pixel = (*animg)->GetPixel0(4, 2);
+  EXPECT_EQ(pixel.red, 77);
+  EXPECT_EQ(pixel.green, 4);
+  EXPECT_EQ(pixel.blue, 2);
+  EXPECT_EQ(pixel.alpha, 200);
+  EXPECT_EQ((*animg)->frames[0].pixels[(2 * 5 + 4) * 4], 2);  // blue first in memory
+  ASSERT_EQ(ctx.animages.size(), 1u);
+  EXPECT_EQ(ctx.animages[0].get(), *animg);
+}
+
+TEST_F(LoaderTest, NumberedFramesEndAtTheFirstGap) {
+  writePng("walk/0001.png", 4, 4, 1);
+  writePng("walk/0002.png", 4, 4, 2);
+  writePng("walk/0004.png", 4, 4, 4);
+  auto animg = ctx.LoadAnimage(path("walk.png"));
+  ASSERT_TRUE(animg) << animg.error().text;
+  ASSERT_EQ((*animg)->frames.size(), 2u);
+  EXPECT_EQ((*animg)->frames[1].getPixel(0, 0).red, 2);
+}
+
+TEST_F(LoaderTest, NumberedFramesEndBeforeOneOfAnotherSize) {
+  writePng("grow/0001.png", 4, 4, 1);
+  writePng("grow/0002.png", 4, 4, 2);
+  writePng("grow/0003.png", 5, 4, 3);
+  writePng("grow/0004.png", 4, 4, 4);
+  auto animg = ctx.LoadAnimage(path("grow.png"));
+  ASSERT_TRUE(animg) << animg.error().text;
+  EXPECT_EQ((*animg)->frames.size(), 2u);
+}
+
+TEST_F(LoaderTest, FolderIsSplitAtTheLastDotAnywhereInThePath) {
+  // "a.b/places/pic" names folder "a" with extension ".b/places/pic".
+  writePng("a/0001.b/places/pic", 2, 2, 9);
+  auto animg = ctx.LoadAnimage(path("a.b/places/pic"));
+  ASSERT_TRUE(animg) << animg.error().text;
+  ASSERT_EQ((*animg)->frames.size(), 1u);
+  EXPECT_EQ((*animg)->GetPixel0(0, 0).red, 9);
+}
+
+TEST_F(LoaderTest, EmptyFolderGivesAPictureWithoutFrames) {
+  fs::create_directories(root / "empty");
+  auto animg = ctx.LoadAnimage(path("empty.png"));
+  ASSERT_TRUE(animg) << animg.error().text;
+  EXPECT_TRUE((*animg)->frames.empty());
+  EXPECT_EQ(ctx.animages.size(), 1u);
+}
+
+TEST_F(LoaderTest, FolderErrorsNameTheFolderAndRegisterNothing) {
+  writeText("junk.png");  // exists but is no picture: looked up as folder "junk"
+  writeText("plain");     // "plain.png" fails, and "plain" is a file, not a folder
+  struct Case {
+    std::string apath, error;
+  };
+  const Case cases[] = {
+      {path("missing.png"), "Cannot open dir '" + path("missing") + "'!"},
+      {path("junk.png"), "Cannot open dir '" + path("junk") + "'!"},
+      {path("plain.png"), "Dir '" + path("plain") + "' not found!"},
+  };
+  for (const Case& c : cases) {
+    auto animg = ctx.LoadAnimage(c.apath);
+    ASSERT_FALSE(animg) << c.apath;
+    EXPECT_EQ(animg.error().text, c.error);
+  }
+  EXPECT_TRUE(ctx.animages.empty());
+}
+
+TEST_F(LoaderTest, PathWithoutDotThatIsNoPictureFails) {
+  // The temporary folder's own path may hold a dot; only a dot-free path matters here.
+  if (path("nodot").find('.') != std::string::npos) GTEST_SKIP() << "temporary path holds a dot";
+  auto animg = ctx.LoadAnimage(path("nodot"));
+  ASSERT_FALSE(animg);
+  EXPECT_EQ(animg.error().text.rfind("Cannot load picture '" + path("nodot") + "': ", 0), 0u) << animg.error().text;
+  EXPECT_TRUE(ctx.animages.empty());
+}
+
+TEST_F(LoaderTest, CleanDestroysEveryRegisteredPicture) {
+  writePng("still.png", 3, 3, 5);
+  auto first = ctx.LoadAnimage(path("still.png"));
+  auto second = ctx.LoadAnimage(path("still.png"));
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(*first, *second);
+  EXPECT_EQ(ctx.animages.size(), 2u);
+  ctx.Clean();
+  EXPECT_TRUE(ctx.animages.empty());
+}

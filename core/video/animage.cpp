@@ -54,10 +54,12 @@ void Animage::put(std::uint8_t* dst, std::int64_t dstW, std::int64_t dstH, std::
     putFrame(frame, dst, dstW, dstH, x, y, center);
     return;
   }
-  const Frame& next = frames[(curr + 1) % n];
+  putFrameMix(frame, frames[(curr + 1) % n], mixWeight(), dst, dstW, dstH, x, y, center);
+}
+
+std::int64_t Animage::mixWeight() const {
   const double weight = 256 * fract;
-  const std::int64_t f = weight >= 0 && weight < 256 ? static_cast<std::int64_t>(weight) : 0;
-  putFrameMix(frame, next, f, dst, dstW, dstH, x, y, center);
+  return weight >= 0 && weight < 256 ? static_cast<std::int64_t>(weight) : 0;
 }
 
 void Animage::destroy() {

@@ -42,6 +42,9 @@ class Animage {
   void put(std::uint8_t* dst, std::int64_t dstW, std::int64_t dstH, std::int64_t x, std::int64_t y, bool smooth,
            bool center) const;
 
+  // The next frame's share in a mixed draw: 256 * fract truncated, 0 to 255.
+  std::int64_t mixWeight() const;
+
   // Releases every frame; the animage then has none.
   void destroy();
   // Back to a new animage: not ready, no frames, not running.

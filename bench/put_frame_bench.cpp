@@ -2,7 +2,10 @@
 // buffer, against SDL_BlitSurface in SDL_BLENDMODE_BLEND on the same sizes.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -29,12 +32,6 @@ video::Frame randomFrame(unsigned seed) {
   return frame;
 }
 
-void perPixel(benchmark::State& state) {
-  state.counters["ns_per_px"] = benchmark::Counter(static_cast<double>(kPixels) * 1e-9,
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
-}
-
 void BM_putFrame(benchmark::State& state) {
   const video::Frame frame = randomFrame(1);
   std::vector<std::uint8_t> dst(kPixels * 4);
@@ -43,7 +40,6 @@ void BM_putFrame(benchmark::State& state) {
     video::putFrame(frame, dst.data(), kW, kH, 0, 0, false);
     benchmark::ClobberMemory();
   }
-  perPixel(state);
 }
 
 void BM_putFrameScalarRows(benchmark::State& state) {
@@ -55,7 +51,6 @@ void BM_putFrameScalarRows(benchmark::State& state) {
       video::detail::blendRowScalar(frame.pixels + std::int64_t{y} * kW * 4, dst.data() + std::int64_t{y} * kW * 4, kW);
     benchmark::ClobberMemory();
   }
-  perPixel(state);
 }
 
 void BM_putFrameMix(benchmark::State& state) {
@@ -67,7 +62,6 @@ void BM_putFrameMix(benchmark::State& state) {
     video::putFrameMix(one, two, 100, dst.data(), kW, kH, 0, 0, false);
     benchmark::ClobberMemory();
   }
-  perPixel(state);
 }
 
 void BM_SDL_BlitSurface_Blend(benchmark::State& state) {
@@ -84,7 +78,6 @@ void BM_SDL_BlitSurface_Blend(benchmark::State& state) {
     SDL_BlitSurface(src, nullptr, dst, nullptr);
     benchmark::ClobberMemory();
   }
-  perPixel(state);
   SDL_FreeSurface(src);
   SDL_FreeSurface(dst);
 }
@@ -94,6 +87,31 @@ BENCHMARK(BM_putFrameScalarRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_putFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_putFrameMix)->Unit(benchmark::kMillisecond);
 
+// Prints the usual lines, then a short table: ns per pixel, ms per draw and
+// the ratio to SDL's blended blit.
+class TableReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      msPerDraw_[run.run_name.function_name] = run.GetAdjustedRealTime();  // unit: milliseconds
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const double peer = msPerDraw_.count(kPeer) ? msPerDraw_[kPeer] : 0;
+    std::printf("\n%-28s %10s %10s %8s\n", "1920x1080 draw", "ns/pixel", "ms/draw", "ratio");
+    for (const auto& [name, ms] : msPerDraw_)
+      std::printf("%-28s %10.3f %10.3f %8.3f\n", name.c_str(), ms * 1e6 / static_cast<double>(kPixels), ms,
+                  peer > 0 ? ms / peer : 0.0);
+  }
+
+ private:
+  static constexpr const char* kPeer = "BM_SDL_BlitSurface_Blend";
+  std::map<std::string, double> msPerDraw_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,7 +119,8 @@ int main(int argc, char** argv) {
   (void)SDL_HasAVX2();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }

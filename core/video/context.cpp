@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include "core/video/draw.hpp"
+#include "core/video/scaled_draw.hpp"
 
 namespace core::video {
 
@@ -94,6 +95,11 @@ low::Result<std::unique_ptr<Context>> Init(config::Config& config) {
   IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP);
   // Cinema pair: made empty here.
   // Font library: started here (TTF_Init); its failure ends Init.
+
+  // SDL detects CPU features without a lock on first use: ask here, on the
+  // main thread, before any worker runs, so its blitters keep their SIMD paths.
+  (void)SDL_HasAVX2();
+  video->pool = std::make_unique<WorkerPool>(video->numcpu);
   return video;
 }
 
@@ -172,6 +178,30 @@ void Context::DrawCircle(std::int64_t x, std::int64_t y, std::int64_t r, std::ui
                          std::uint8_t blue, std::uint8_t alpha) {
   if (drawlock) return;
   putCircle(pixels.data(), width, height, x + (width >> 1), y + (height >> 1), r, red, green, blue, alpha);
+}
+
+void Context::DrawAnimageScaled(const Animage* animg, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                                std::int64_t alpha, bool mix) {
+  if (drawlock || animg == nullptr || w == 0 || h == 0) return;
+  putAnimageScaled(animg, pixels.data(), width, height, x + (width >> 1), y + (height >> 1), w, h, alpha, mix);
+}
+
+void Context::putAnimageScaled(const Animage* animg, std::uint8_t* dst, std::int64_t dstW, std::int64_t dstH,
+                               std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::int64_t alpha,
+                               bool mix) {
+  const auto n = static_cast<std::int64_t>(animg->frames.size());
+  if (n == 0 || animg->curr < 0 || animg->curr >= n) return;
+  const auto view = [](const Frame& frame) { return FrameView{frame.pixels, frame.width, frame.height}; };
+  const Target target{dst, dstW, dstH};
+  // The kernels clamp alpha to 0 ... 256 themselves; only keep it inside an int.
+  const int wholeAlpha = static_cast<int>(std::clamp<std::int64_t>(alpha, -1, 257));
+  const Frame& frame = animg->frames[animg->curr];
+  if (!mix) {
+    putFrameScaled(*pool, view(frame), target, x, y, w, h, wholeAlpha);
+    return;
+  }
+  putFrameScaledMix(*pool, view(frame), view(animg->frames[(animg->curr + 1) % n]),
+                    static_cast<int>(animg->mixWeight()), target, x, y, w, h, wholeAlpha);
 }
 
 }  // namespace core::video

@@ -8,6 +8,7 @@
 #include "core/config/config.hpp"
 #include "core/low/error.hpp"
 #include "core/video/animage.hpp"
+#include "core/video/worker_pool.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -33,6 +34,8 @@ class Context {
  public:
   bool drawlock = false;
   std::int64_t numcpu = 0;
+  // The scaled draws' workers, numcpu of them, started once by Init.
+  std::unique_ptr<WorkerPool> pool;
   std::int64_t width = 0;
   std::int64_t height = 0;
   std::unique_ptr<SDL_Window, WindowDeleter> window;
@@ -87,6 +90,16 @@ class Context {
   // A circle outline about (x, y) from the screen centre; nothing while drawing is locked.
   void DrawCircle(std::int64_t x, std::int64_t y, std::int64_t r, std::uint8_t red, std::uint8_t green,
                   std::uint8_t blue, std::uint8_t alpha);
+
+  // Draws the current frame of `animg` resampled to w x h, top-left at (x, y)
+  // from the screen centre, with one alpha (0 to 256) for the whole picture;
+  // with `mix` blended towards the next frame. Nothing while drawing is
+  // locked, without a picture, or when w or h is 0.
+  void DrawAnimageScaled(const Animage* animg, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                         std::int64_t alpha, bool mix);
+  // The same at absolute (x, y) into a dstW x dstH buffer; nothing without frames.
+  void putAnimageScaled(const Animage* animg, std::uint8_t* dst, std::int64_t dstW, std::int64_t dstH,
+                        std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::int64_t alpha, bool mix);
 
   // Uploads and presents the buffer. Errors: the failing SDL call's text.
   low::Status show();

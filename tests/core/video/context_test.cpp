@@ -256,3 +256,67 @@ TEST(VideoDraw, RectOfNoSizeDrawsNothing) {
       EXPECT_EQ(std::count(ctx.pixels.begin(), ctx.pixels.end(), 255), 400) << w << "x" << h << " fill " << fill;
     }
 }
+
+namespace {
+
+// A context with a frame buffer and two drawing workers, no window.
+video::Context scaledContext(std::int64_t w, std::int64_t h, std::uint8_t fill) {
+  video::Context ctx = rawContext(w, h, fill);
+  ctx.numcpu = 2;
+  ctx.pool = std::make_unique<video::WorkerPool>(ctx.numcpu);
+  return ctx;
+}
+
+// Frame i of a 2 x 2 animage is blue 40 * (i + 1), green 7, red 9, alpha 0.
+void addScaledFrames(video::Animage& animg, int n) {
+  for (int i = 0; i < n; ++i) {
+    video::Frame frame = video::MakeFrame(2, 2);
+    for (int p = 0; p < 4; ++p) {
+      frame.pixels[p * 4] = static_cast<std::uint8_t>(40 * (i + 1));
+      frame.pixels[p * 4 + 1] = 7;
+      frame.pixels[p * 4 + 2] = 9;
+    }
+    animg.frames.push_back(std::move(frame));
+  }
+}
+
+}  // namespace
+
+TEST(VideoDrawScaled, CopiesAtItsOwnSizeFromTheScreenCentre) {
+  video::Context ctx = scaledContext(6, 4, 200);
+  video::Animage animg;
+  addScaledFrames(animg, 2);
+  animg.curr = 1;
+  ctx.DrawAnimageScaled(&animg, -3, -2, 2, 2, 256, false);  // top-left at (0, 0)
+  EXPECT_EQ(ctx.pixels[0], 80);
+  EXPECT_EQ(ctx.pixels[1], 7);
+  EXPECT_EQ(ctx.pixels[2], 9);
+  EXPECT_EQ(ctx.pixels[3], 200) << "alpha byte written";
+  EXPECT_EQ(ctx.pixels[(1 * 6 + 1) * 4], 80);
+  EXPECT_EQ(ctx.pixels[(1 * 6 + 2) * 4], 200) << "drew outside its rectangle";
+}
+
+TEST(VideoDrawScaled, MixesTheCurrentFrameWithTheNextOne) {
+  video::Context ctx = scaledContext(4, 4, 0);
+  video::Animage animg;
+  addScaledFrames(animg, 3);
+  animg.curr = 2;
+  animg.fract = 0.25;  // frame 2 (blue 120) a quarter of the way to frame 0 (blue 40): 100
+  ctx.DrawAnimageScaled(&animg, -2, -2, 4, 4, 256, true);
+  EXPECT_EQ(ctx.pixels[0], 100);
+  EXPECT_EQ(ctx.pixels[(3 * 4 + 3) * 4], 100);
+}
+
+TEST(VideoDrawScaled, NothingWhenLockedEmptyOrWithoutSize) {
+  video::Context ctx = scaledContext(4, 4, 33);
+  video::Animage animg;
+  addScaledFrames(animg, 1);
+  video::Animage empty;
+  ctx.DrawAnimageScaled(&animg, -2, -2, 0, 4, 256, false);
+  ctx.DrawAnimageScaled(&animg, -2, -2, 4, 0, 256, false);
+  ctx.DrawAnimageScaled(nullptr, -2, -2, 4, 4, 256, false);
+  ctx.DrawAnimageScaled(&empty, -2, -2, 4, 4, 256, true);
+  ctx.LockDraw();
+  ctx.DrawAnimageScaled(&animg, -2, -2, 4, 4, 256, true);
+  EXPECT_EQ(std::count(ctx.pixels.begin(), ctx.pixels.end(), 33), 4 * 4 * 4);
+}

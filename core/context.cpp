@@ -109,6 +109,26 @@ void Context::DrawCircle(std::int64_t x, std::int64_t y, std::int64_t r, std::ui
                          std::uint8_t blue, std::uint8_t alpha) {
   video->DrawCircle(x, y, r, red, green, blue, alpha);
 }
+StrImage Context::MakeStrImage(video::Font font, const std::string& str, bool wrapped, std::int64_t width,
+                               std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return video->MakeStrImage(font, str, wrapped, width, red, green, blue);
+}
+void Context::DrawStrImage(const video::Animage* txtimg, std::int64_t x, std::int64_t y, std::uint8_t shade) {
+  video->DrawStrImage(txtimg, x, y, shade);
+}
+std::pair<std::int64_t, std::int64_t> Context::DrawStr(video::Font font, const std::string& str, std::int64_t x,
+                                                       std::int64_t y, bool fit, std::uint8_t red,
+                                                       std::uint8_t green, std::uint8_t blue, std::uint8_t shade) {
+  return video->DrawStr(font, str, x, y, fit, red, green, blue, shade);
+}
+std::pair<std::int64_t, std::int64_t> Context::DrawStrWrapped(video::Font font, const std::string& str,
+                                                              std::int64_t width, std::int64_t x, std::int64_t y,
+                                                              bool fit, std::uint8_t red, std::uint8_t green,
+                                                              std::uint8_t blue, std::uint8_t shade) {
+  return video->DrawStrWrapped(font, str, width, x, y, fit, red, green, blue, shade);
+}
+low::Status Context::LoadFont(const std::string& fname, std::int64_t size) { return video->LoadFont(fname, size); }
+std::int64_t Context::FontHeight(video::Font font) const { return video->FontHeight(font); }
 void Context::LockDraw() { video->LockDraw(); }
 void Context::VideoClear() { video->Clear(); }
 void Context::VideoForceClear() { video->ForceClear(); }

@@ -10,14 +10,12 @@
 #include "core/low/error.hpp"
 #include "core/low/oneshot.hpp"
 #include "core/time/clock.hpp"
+#include "core/video/text.hpp"
 
 namespace core {
 
 namespace video {
 class Context;
-class Animage;
-// A font is its index in the order the fonts were loaded.
-using Font = std::int64_t;
 }  // namespace video
 namespace input {
 class Context;
@@ -31,11 +29,7 @@ class Context;
 }
 
 // A text picture made on request; it belongs to the caller.
-struct StrImage {
-  std::unique_ptr<video::Animage> txtimg;
-  std::int64_t w = 0;
-  std::int64_t h = 0;
-};
+using StrImage = video::StrImage;
 
 // The engine as the plays see it: owns the parts, builds them in a fixed
 // order, steps them once per pass, empties them between plays and releases

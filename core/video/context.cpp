@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 
 #include "core/video/draw.hpp"
 #include "core/video/scaled_draw.hpp"
@@ -94,7 +95,7 @@ low::Result<std::unique_ptr<Context>> Init(config::Config& config) {
 
   IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP);
   // Cinema pair: made empty here.
-  // Font library: started here (TTF_Init); its failure ends Init.
+  if (TTF_Init() != 0) return low::fail(TTF_GetError());
 
   // SDL detects CPU features without a lock on first use: ask here, on the
   // main thread, before any worker runs, so its blitters keep their SIMD paths.
@@ -146,7 +147,8 @@ void Context::Clean() {
 }
 
 void Context::Drop() {
-  // Fonts: closed here (closeFonts), then the font library shut down (TTF_Quit).
+  closeFonts();
+  TTF_Quit();
   IMG_Quit();
   screen.reset();
   renderer.reset();

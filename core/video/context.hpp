@@ -3,16 +3,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/config/config.hpp"
 #include "core/low/error.hpp"
 #include "core/video/animage.hpp"
+#include "core/video/text.hpp"
 #include "core/video/worker_pool.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
 
 namespace core::video {
 
@@ -24,6 +27,9 @@ struct RendererDeleter {
 };
 struct TextureDeleter {
   void operator()(SDL_Texture* texture) const;
+};
+struct FontDeleter {
+  void operator()(TTF_Font* font) const;
 };
 
 // The video part: one window shown through a streaming texture, and the frame
@@ -46,7 +52,8 @@ class Context {
   std::int64_t lastsynctick = 0;
   std::vector<std::unique_ptr<Animage>> animages;
   // Cinema pair: the front and back cinema slots shared with the background loader.
-  // Font list: the open fonts; a Font is an index into it.
+  // The open fonts in load order; a Font is an index into it.
+  std::vector<std::unique_ptr<TTF_Font, FontDeleter>> fonts;
   std::int64_t numshows = 0;
   double fps = 0;
 
@@ -101,10 +108,47 @@ class Context {
   void putAnimageScaled(const Animage* animg, std::uint8_t* dst, std::int64_t dstW, std::int64_t dstH,
                         std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::int64_t alpha, bool mix);
 
+  // Opens "fonts/" + fname at `size` points and appends it: its Font is the
+  // number of fonts loaded before. Errors: the font library's text; a size
+  // the library would silently wrap is refused with "Font size <size> is out
+  // of range". Nothing is appended on failure.
+  low::Status LoadFont(const std::string& fname, std::int64_t size);
+  // The font's line height in pixels; 0 for no font.
+  std::int64_t FontHeight(Font font) const;
+  // Renders `str` (UTF-8) antialiased in the colour, on one line or, with
+  // `wrapped`, wrapped at `wrapWidth` pixels (clamped to 0 ... INT_MAX; 0
+  // breaks at line feeds only). Ignores the drawing lock. Gives no picture
+  // and 0 x 0 for an empty text, no font, or text the library cannot render.
+  StrImage MakeStrImage(Font font, const std::string& str, bool wrapped, std::int64_t wrapWidth,
+                        std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+  // Draws a text picture top-left at (x, y) from the screen centre over a black
+  // box of alpha `shade`; nothing while drawing is locked or without a picture.
+  void DrawStrImage(const Animage* txtimg, std::int64_t x, std::int64_t y, std::uint8_t shade);
+  // Renders and draws `str` on one line, top-left at (x, y) from the screen
+  // centre; with `fit` moved inside the window (against its left or top edge
+  // when larger). Gives the text's size; 0, 0 when nothing was drawn (locked,
+  // no font, empty text, rendering failed).
+  std::pair<std::int64_t, std::int64_t> DrawStr(Font font, const std::string& str, std::int64_t x, std::int64_t y,
+                                                bool fit, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                                                std::uint8_t shade);
+  // As DrawStr, wrapped at `wrapWidth` pixels as MakeStrImage wraps.
+  std::pair<std::int64_t, std::int64_t> DrawStrWrapped(Font font, const std::string& str, std::int64_t wrapWidth,
+                                                       std::int64_t x, std::int64_t y, bool fit, std::uint8_t red,
+                                                       std::uint8_t green, std::uint8_t blue, std::uint8_t shade);
+
   // Uploads and presents the buffer. Errors: the failing SDL call's text.
   low::Status show();
   void clear();
   void cleanAnimages();
+  // A text picture at absolute (x, y) over its black box of alpha `shade`.
+  void drawStrImage(const Animage* txtimg, std::int64_t x, std::int64_t y, std::uint8_t shade);
+  std::pair<std::int64_t, std::int64_t> drawStr(Font font, const std::string& str, bool wrapped,
+                                                std::int64_t wrapWidth, std::int64_t x, std::int64_t y, bool fit,
+                                                std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                                                std::uint8_t shade);
+  bool hasFont(Font font) const { return font >= 0 && font < static_cast<std::int64_t>(fonts.size()); }
+  // Closes every font, first to last.
+  void closeFonts();
 };
 
 // Opens the window described by the settings and makes the frame buffer;

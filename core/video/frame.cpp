@@ -12,11 +12,6 @@ namespace core::video {
 
 namespace {
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
 using BlendRow = void (*)(const std::uint8_t*, std::uint8_t*, std::int64_t);
 using MixRow = void (*)(const std::uint8_t*, const std::uint8_t*, std::int64_t, std::uint8_t*, std::int64_t);
 
@@ -49,6 +44,8 @@ Clip clipFrame(std::int64_t width, std::int64_t height, std::int64_t dstW, std::
 }
 
 }  // namespace
+
+void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 
 void Frame::destroy() {
   width = 0;

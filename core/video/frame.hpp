@@ -43,6 +43,12 @@ Frame MakeFrame(std::int64_t width, std::int64_t height);
 // A frame that views `pixels` inside a block that `storage` keeps alive.
 Frame ViewFrame(std::int64_t width, std::int64_t height, std::uint8_t* pixels, std::shared_ptr<void> storage);
 
+// Frees a surface when its owner goes.
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* surface) const;
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
 // Copies a 32-bit surface into a packed pixel array of surface->w x surface->h x 4
 // bytes, row by row (rows `pitch` apart in the surface); locks the surface when it must.
 void surface32topixels(SDL_Surface* surface, std::uint8_t* pixels);

@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include "play/font/font.hpp"
+
 namespace play {
 
 namespace low = core::low;
@@ -28,6 +30,9 @@ low::Status postPlay(core::Context& ctx, state::States& states) {
 low::Status Play(core::Context& ctx) { return Play(ctx, PlayTable()); }
 
 low::Status Play(core::Context& ctx, const Plays& plays) {
+  // Loaded once for the whole run; Clean between plays keeps them.
+  if (auto loaded = font::LoadFonts(ctx); !loaded) return low::fail(std::move(loaded.error()), "Cannot load fonts: ");
+
   state::Control control;
   state::States states;
   states.Control = &control;

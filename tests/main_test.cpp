@@ -44,6 +44,8 @@ TEST(Player, FatalErrorsPrintOneLineAndExitWithStatusOne) {
        "Error: Cannot load settings: Cannot decode 'config.json': Cannot unmarshal json data: "},
       {"config member of the wrong type", [] { writeFile("config.json", R"({"Framerate":30.0})"); },
        "Error: Cannot load settings: Cannot decode 'config.json': Cannot unmarshal json data: "},
+      {"font size of the wrong type", [] { writeFile("fonts/fonts.json", R"({"SystemSize":12.5})"); },
+       "Error: Cannot play: Cannot load fonts: Cannot decode 'fonts/fonts.json': Cannot unmarshal json data: "},
       {"missing selection", [] { std::filesystem::remove("states/verse.json"); },
        "Error: Cannot play: Cannot init playstate: Cannot load verse Id from 'states/verse.json': Cannot read "
        "json: "},

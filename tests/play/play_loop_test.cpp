@@ -127,3 +127,29 @@ TEST_F(PlayLoop, MissingStatesFolderAtTheEndFailsTheSave) {
       "Cannot drop playstate: Cannot save verse Id to 'states/verse.json': Cannot write json: "))
       << result.error().text;
 }
+
+TEST_F(PlayLoop, FontsThatDoNotLoadEndTheRunBeforeTheSelectionIsRead) {
+  struct Case {
+    const char* fonts;
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {R"({"SystemSize":"12"})", "Cannot load fonts: Cannot decode 'fonts/fonts.json': Cannot unmarshal json data: "},
+      {R"({"SystemFile":"missing.ttf","SystemSize":12})", "Cannot load fonts: "},
+  };
+  for (const Case& c : cases) {
+    writeFile("fonts/fonts.json", c.fonts);
+    // Unreadable selection: reading it would end the run with another message.
+    std::filesystem::remove("states/verse.json");
+    bool played = false;
+    play::Plays plays{{"INTRO", [&](core::Context&, play::state::States&) {
+                         played = true;
+                         return low::Status{};
+                       }}};
+    auto result = play::Play(*engine, plays);
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(result.error().text.starts_with(c.prefix)) << result.error().text;
+    EXPECT_EQ(result.error().text.find("playstate"), std::string::npos) << result.error().text;
+    EXPECT_FALSE(played);
+  }
+}

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "core/audio/audio.hpp"
 #include "core/input/input.hpp"
 #include "core/lang/lang.hpp"
 #include "core/low/random.hpp"
@@ -18,11 +19,6 @@ constexpr Uint32 kSdlSubsystems = SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VID
                                   SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
 static_assert(kSdlSubsystems == 0x7231);
 }  // namespace
-
-// Placeholders for the parts still to come; each goes when its part's header is included.
-namespace audio {
-class Context {};
-}  // namespace audio
 
 // Out of line: the parts are complete types only here.
 Context::Context() = default;
@@ -45,6 +41,9 @@ low::Result<std::unique_ptr<Context>> Init(config::Config& config) {
   if (!inputPart) return low::fail(std::move(inputPart.error()), "Cannot init Input context: ");
   context->input = std::make_unique<input::Context>(std::move(*inputPart));
   // Audio part.
+  auto sound = audio::Init(config);
+  if (!sound) return low::fail(std::move(sound.error()), "Cannot init Audio context: ");
+  context->audio = std::move(*sound);
 
   context->time = std::make_unique<time::Context>(time::Init(config));
   context->time->Reset();
@@ -65,12 +64,12 @@ void Context::Sync() {
 
 void Context::Clean() {
   lang->Clean();
-  // Audio.
+  audio->Clean();
   video->Clean();
 }
 
 void Context::Drop() {
-  // Audio.
+  audio->Drop();
   video->Drop();
   SDL_Quit();
 }
@@ -140,5 +139,26 @@ std::int64_t Context::VideoNumCPU() const { return video->NumCPU(); }
 void Context::RunAnimage(video::Animage* animg, double rate, std::int64_t repeats) {
   animg->Run(rate, time->Get(), repeats);
 }
+
+// Sound: each forwards to the audio part.
+void Context::Stop() { audio->Stop(); }
+low::Result<audio::Sound*> Context::LoadSound(const std::string& spath) { return audio->LoadSound(spath); }
+low::Status Context::PlaySound(audio::Sound* snd) { return audio->PlaySound(snd); }
+low::Status Context::PlaySoundLoop(audio::Sound* snd) { return audio->PlaySoundLoop(snd); }
+low::Status Context::StopSound(audio::Sound* snd) { return audio->StopSound(snd); }
+low::Status Context::LoadPlaySpeech(const std::string& spath) { return audio->LoadPlaySpeech(spath); }
+low::Status Context::StopSpeech() { return audio->StopSpeech(); }
+void Context::LoadPlayAmbientAsync(const std::string& spath, low::Completion sem) {
+  audio->LoadPlayAmbientAsync(spath, std::move(sem));
+}
+void Context::SetAmbientsVolumes(std::int64_t volThis, std::int64_t volThat) {
+  audio->SetAmbientsVolumes(volThis, volThat);
+}
+void Context::FlipAmbients() { audio->FlipAmbients(); }
+void Context::LoadPlayMusicAsync(const std::string& spath, low::Completion sem) {
+  audio->LoadPlayMusicAsync(spath, std::move(sem));
+}
+void Context::SetMusicsVolumes(std::int64_t volThis, std::int64_t volThat) { audio->SetMusicsVolumes(volThis, volThat); }
+void Context::FlipMusics() { audio->FlipMusics(); }
 
 }  // namespace core

@@ -21,6 +21,8 @@ low::Status postPlay(core::Context& ctx, state::States& states) {
   // Black at once, whatever the lock and the pacing, while the rest is released.
   ctx.VideoForceClear();
   ctx.VideoForceShow();
+  // Nothing may play while the play's sounds are freed.
+  ctx.Stop();
   ctx.Clean();
   // The play's pictures, clips and sounds are large; give their memory back now.
   malloc_trim(0);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/low/error.hpp"
+
+struct Mix_Chunk;
+
+namespace core::audio {
+
+struct ChunkDeleter {
+  void operator()(Mix_Chunk* chunk) const;
+};
+// A mixer sample decoded whole into memory; freeing it also stops every channel playing it.
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+
+// Channel bookkeeping values besides the channel numbers themselves.
+inline constexpr int kNotStarted = -2;  // never started since loading, or stopped
+inline constexpr int kNoChannel = -1;   // the last start found no free channel
+inline constexpr int kSpeechChannel = 0;
+
+// A loaded sound and the mixing channel it was last started on.
+struct Sound {
+  ChunkPtr chunk;
+  int channel = kNotStarted;
+};
+
+// Decodes the file `spath` whole into a sample. Errors: the mixer's own text.
+// A null sample without an error is passed on for the caller to name. With
+// `cancel`, reading stops once it is set, so a long decode ends early.
+low::Result<ChunkPtr> decodeFile(const std::string& spath, const std::atomic<bool>* cancel = nullptr);
+
+// A volume for the mixer's int: values beyond its range saturate, so that a huge
+// setting plays at full volume and a hugely negative one is still ignored.
+int mixerVolume(std::int64_t volume);
+
+// volPercent x volContext / 100, truncated toward zero, computed without overflow.
+std::int64_t scaledVolume(std::int64_t volPercent, std::int64_t volContext);
+
+// Sets the sample's volume; the mixer limits values above 128 and ignores negative ones.
+void setChunkVolume(Mix_Chunk* chunk, std::int64_t volume);
+
+}  // namespace core::audio

@@ -1,0 +1,65 @@
+#include "core/audio/sound_pair.hpp"
+
+#include <SDL_mixer.h>
+
+namespace core::audio {
+
+bool SoundPair::loadPlaySoundAsync(const std::string& spath, int repeats, low::Completion sem, Loaders& loaders) {
+  // Taken here rather than on the loader's thread, so the caller learns at once
+  // whether a signal will come.
+  if (!take()) return false;
+  loaders.Start([this, spath, repeats, sem](const std::atomic<bool>& cancel) {
+    loadBack(spath, repeats, cancel);
+    release();
+    // Sent after the release: the receiver may use the back slot once it has the signal.
+    sem.Send(true);
+  });
+  return true;
+}
+
+void SoundPair::loadBack(const std::string& spath, int repeats, const std::atomic<bool>& cancel) {
+  const int back = 1 - thisSlot;
+  stopclean(back);
+  auto decoded = decodeFile(spath, &cancel);
+  // A cancelled decode may have stopped halfway: its sample is not kept.
+  if (!decoded || !*decoded || cancel.load(std::memory_order_relaxed)) return;
+  auto sound = std::make_unique<Sound>();
+  sound->chunk = std::move(*decoded);
+  Mix_VolumeChunk(sound->chunk.get(), 0);
+  sound->channel = Mix_PlayChannel(-1, sound->chunk.get(), repeats);
+  sounds[back] = std::move(sound);
+}
+
+void SoundPair::flip() {
+  if (!take()) return;
+  stopclean(thisSlot);
+  thisSlot = 1 - thisSlot;
+  release();
+}
+
+void SoundPair::setVolumes(std::int64_t volThis, std::int64_t volThat, std::int64_t volContext) {
+  if (!take()) return;
+  const auto& front = sounds[thisSlot];
+  const auto& back = sounds[1 - thisSlot];
+  if (front && front->chunk) setChunkVolume(front->chunk.get(), scaledVolume(volThis, volContext));
+  if (back && back->chunk) setChunkVolume(back->chunk.get(), scaledVolume(volThat, volContext));
+  release();
+}
+
+void SoundPair::stopclean(std::int64_t i) {
+  if (i != 0 && i != 1) return;
+  auto& sound = sounds[i];
+  if (!sound) return;
+  if (sound->chunk) {
+    if (sound->channel >= 0) Mix_HaltChannel(sound->channel);
+    sound->chunk.reset();
+  }
+  sound.reset();
+}
+
+void SoundPair::stopcleanBoth() {
+  stopclean(0);
+  stopclean(1);
+}
+
+}  // namespace core::audio

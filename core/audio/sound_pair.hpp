@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/audio/loaders.hpp"
+#include "core/audio/sound.hpp"
+#include "core/low/oneshot.hpp"
+
+namespace core::audio {
+
+// Two looping sounds: the front one is heard now, the back one is loaded in the
+// background and started silently, then cross-faded to by volume changes and
+// swapped in by flip. The slots are touched only by whoever holds `lock`.
+class SoundPair {
+ public:
+  // Busy: a loader, a flip or a volume change is working on the pair. Taken
+  // with acquire ordering and released with release ordering.
+  std::atomic_flag lock;
+  std::array<std::unique_ptr<Sound>, 2> sounds;
+  int thisSlot = 0;  // index of the front slot; the back slot is 1 - thisSlot
+
+  // Starts a background loader of the back slot: it halts and frees the old back
+  // sound, decodes `spath`, starts it at volume 0 with `repeats` further
+  // repetitions (-1: forever), releases the pair and sends true on `sem`, also
+  // when loading failed (the back slot then stays empty; the error is dropped).
+  // A busy pair drops the request: no loader, no signal, and false is returned.
+  bool loadPlaySoundAsync(const std::string& spath, int repeats, low::Completion sem, Loaders& loaders);
+  // Halts and frees the front sound and makes the back one the front. Skipped while busy.
+  void flip();
+  // Sets the front sound to volThis and the back one to volThat percent of
+  // volContext (an empty slot is left alone). Skipped while busy.
+  void setVolumes(std::int64_t volThis, std::int64_t volThat, std::int64_t volContext);
+  // Halts and frees the sound in slot `i` (0 or 1; other values do nothing).
+  void stopclean(std::int64_t i);
+  // Empties slot 0, then slot 1, without looking at the busy flag: only when no loader runs.
+  void stopcleanBoth();
+
+ private:
+  bool take() { return !lock.test_and_set(std::memory_order_acquire); }
+  void release() { lock.clear(std::memory_order_release); }
+  // The loader's work on the back slot; runs while the pair is taken.
+  void loadBack(const std::string& spath, int repeats, const std::atomic<bool>& cancel);
+};
+
+}  // namespace core::audio

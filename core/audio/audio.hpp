@@ -24,7 +24,7 @@ class Context {
   Context() = default;
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
-  // Cancels and joins the loaders still running before anything is freed.
+  // Waits for the loaders still running, which drop their result, before anything is freed.
   ~Context();
 
   bool mute = false;
@@ -72,10 +72,10 @@ class Context {
   void FlipMusics();
   // Halts every channel, speech included; the samples stay loaded.
   void Stop();
-  // Frees every plain sound, the speech and both pairs, after cancelling and
-  // joining the loaders still running.
+  // Frees every plain sound, the speech and both pairs. Loaders still running
+  // drop their result and are waited for first: at most one decode each.
   void Clean();
-  // Cancels and joins the loaders still running, then closes the mixer.
+  // Waits for the loaders still running as Clean does, then closes the mixer.
   void Drop();
 
  private:

@@ -11,53 +11,10 @@ namespace core::audio {
 
 void ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
-namespace {
-
-// A file reader that reports the end of the data once `cancel` is set.
-struct CancellableFile {
-  SDL_RWops* file;
-  const std::atomic<bool>* cancel;
-};
-
-CancellableFile& state(SDL_RWops* rw) { return *static_cast<CancellableFile*>(rw->hidden.unknown.data1); }
-
-Sint64 cancellableSize(SDL_RWops* rw) { return SDL_RWsize(state(rw).file); }
-Sint64 cancellableSeek(SDL_RWops* rw, Sint64 offset, int whence) { return SDL_RWseek(state(rw).file, offset, whence); }
-size_t cancellableRead(SDL_RWops* rw, void* ptr, size_t size, size_t maxnum) {
-  if (state(rw).cancel->load(std::memory_order_relaxed)) return 0;
-  return SDL_RWread(state(rw).file, ptr, size, maxnum);
-}
-size_t cancellableWrite(SDL_RWops*, const void*, size_t, size_t) { return 0; }
-int cancellableClose(SDL_RWops* rw) {
-  const int closed = SDL_RWclose(state(rw).file);
-  SDL_FreeRW(rw);
-  return closed;
-}
-
-// Wraps the file of `reader`, which must outlive the wrapper; closing the wrapper
-// closes the file. When no wrapper can be made, the file is returned unwrapped.
-SDL_RWops* cancellable(CancellableFile& reader) {
-  SDL_RWops* rw = SDL_AllocRW();
-  if (!rw) return reader.file;
-  rw->size = cancellableSize;
-  rw->seek = cancellableSeek;
-  rw->read = cancellableRead;
-  rw->write = cancellableWrite;
-  rw->close = cancellableClose;
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->hidden.unknown.data1 = &reader;
-  return rw;
-}
-
-}  // namespace
-
-low::Result<ChunkPtr> decodeFile(const std::string& spath, const std::atomic<bool>* cancel) {
+low::Result<ChunkPtr> decodeFile(const std::string& spath) {
   // A stale error from an earlier call must not be taken for this one's.
   SDL_ClearError();
-  SDL_RWops* src = SDL_RWFromFile(spath.c_str(), "rb");
-  CancellableFile reader{src, cancel};
-  if (src && cancel) src = cancellable(reader);
-  ChunkPtr chunk(Mix_LoadWAV_RW(src, 1));
+  ChunkPtr chunk(Mix_LoadWAV(spath.c_str()));
   if (!chunk) {
     const char* error = Mix_GetError();
     if (error && *error) return low::fail(error);

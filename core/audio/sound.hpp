@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,9 +28,8 @@ struct Sound {
 };
 
 // Decodes the file `spath` whole into a sample. Errors: the mixer's own text.
-// A null sample without an error is passed on for the caller to name. With
-// `cancel`, reading stops once it is set, so a long decode ends early.
-low::Result<ChunkPtr> decodeFile(const std::string& spath, const std::atomic<bool>* cancel = nullptr);
+// A null sample without an error is passed on for the caller to name.
+low::Result<ChunkPtr> decodeFile(const std::string& spath);
 
 // A volume for the mixer's int: values beyond its range saturate, so that a huge
 // setting plays at full volume and a hugely negative one is still ignored.

@@ -1,5 +1,6 @@
 #include "core/audio/sound_pair.hpp"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 namespace core::audio {
@@ -13,6 +14,8 @@ bool SoundPair::loadPlaySoundAsync(const std::string& spath, int repeats, low::C
     release();
     // Sent after the release: the receiver may use the back slot once it has the signal.
     sem.Send(true);
+    // SDL keeps an error text per thread; a thread it did not make must free it.
+    SDL_TLSCleanup();
   });
   return true;
 }
@@ -20,8 +23,10 @@ bool SoundPair::loadPlaySoundAsync(const std::string& spath, int repeats, low::C
 void SoundPair::loadBack(const std::string& spath, int repeats, const std::atomic<bool>& cancel) {
   const int back = 1 - thisSlot;
   stopclean(back);
-  auto decoded = decodeFile(spath, &cancel);
-  // A cancelled decode may have stopped halfway: its sample is not kept.
+  // Cancelled: the pair is about to be emptied. A decode under way is not
+  // interrupted (decoders do not take a stream cut short well); its result is dropped.
+  if (cancel.load(std::memory_order_relaxed)) return;
+  auto decoded = decodeFile(spath);
   if (!decoded || !*decoded || cancel.load(std::memory_order_relaxed)) return;
   auto sound = std::make_unique<Sound>();
   sound->chunk = std::move(*decoded);

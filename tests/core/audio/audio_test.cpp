@@ -1,7 +1,6 @@
-#include <unistd.h>
-
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <set>
 
 #include <SDL.h>
@@ -114,10 +113,8 @@ TEST_F(AudioTest, LoadSoundDecodesWavAndOggAtSoundVolumeUnstarted) {
 
 TEST_F(AudioTest, LoadSoundPathIsRelativeToTheWorkingFolder) {
   Context& audio = open(soundConfig());
-  const auto before = std::filesystem::current_path();
-  std::filesystem::current_path(files->dir);
+  ASSERT_EQ(std::filesystem::current_path(), files->dir.path());
   auto loaded = audio.LoadSound("tone.wav");
-  std::filesystem::current_path(before);
   EXPECT_TRUE(loaded.has_value());
 }
 

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include <SDL.h>
@@ -23,25 +24,18 @@ void tone(const std::string& out, const std::string& rateAndChannels, int second
 }  // namespace
 
 SoundFiles::SoundFiles() {
-  std::string pattern = (fs::temp_directory_path() / "gs-audio-XXXXXX").string();
-  EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-  dir = pattern;
-  wav = (dir / "tone.wav").string();
-  ogg = (dir / "tone.ogg").string();
-  longOgg = (dir / "long.ogg").string();
-  garbage = (dir / "garbage.wav").string();
-  missing = (dir / "missing.wav").string();
-  fifo = (dir / "pipe.wav").string();
+  const fs::path& folder = dir.path();
+  wav = (folder / "tone.wav").string();
+  ogg = (folder / "tone.ogg").string();
+  longOgg = (folder / "long.ogg").string();
+  garbage = (folder / "garbage.wav").string();
+  missing = (folder / "missing.wav").string();
+  fifo = (folder / "pipe.wav").string();
   tone(wav, "-r 8000 -c 1", 2);
   tone(ogg, "-r 22050 -c 2", 2);
   tone(longOgg, "-r 44100 -c 2", 30);
   std::ofstream(garbage) << "not a sound at all";
   mkfifo(fifo.c_str(), 0600);
-}
-
-SoundFiles::~SoundFiles() {
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
 }
 
 void SoundFiles::releaseFifo() const {
@@ -70,8 +64,6 @@ std::unique_ptr<SoundFiles> AudioTest::files;
 
 void AudioTest::SetUpTestSuite() {
   std::signal(SIGPIPE, SIG_IGN);
-  // Headless unless the environment names a driver.
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
   files = std::make_unique<SoundFiles>();
 }

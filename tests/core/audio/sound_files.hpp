@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -8,14 +7,15 @@
 
 #include "core/audio/audio.hpp"
 #include "core/config/config.hpp"
+#include "support/temp_dir.hpp"
 
 namespace core::audio::testing {
 
-// Sound files made with sox in a fresh temporary folder, removed at the end.
+// Sound files made with sox in a fresh temporary folder, which is the working
+// folder while they exist.
 struct SoundFiles {
   SoundFiles();
-  ~SoundFiles();
-  std::filesystem::path dir;
+  testing_support::TempDir dir;
   std::string wav;      // 2 s tone
   std::string ogg;      // 2 s tone
   std::string longOgg;  // 30 s tone: its decode takes a while

@@ -78,7 +78,7 @@ std::pair<OneShotSender<T>, OneShotReceiver<T>> MakeOneShot() {
   return {OneShotSender<T>(state), OneShotReceiver<T>(state)};
 }
 
-// The completion signal of the background loaders: true when loading succeeded.
+// The completion signal of the background loaders; a started loader sends it once, also when loading failed.
 using Completion = OneShotSender<bool>;
 using CompletionWait = OneShotReceiver<bool>;
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -83,6 +85,16 @@ template <class T, class C, class A>
 struct IsSet<std::set<T, C, A>> : std::true_type {};
 
 template <class T>
+struct IsFixedArray : std::false_type {};
+template <class T, std::size_t N>
+struct IsFixedArray<std::array<T, N>> : std::true_type {};
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
 concept Integer = std::is_integral_v<T> && !std::is_same_v<T, bool>;
 
 // The first type mismatch met while binding; binding goes on after it.
@@ -125,7 +137,15 @@ void decodeRecord(const JsonValue& value, T& record, std::string_view where, Dec
 template <class T>
 void decodeValue(const JsonValue& value, T& target, std::string_view where, DecodeState& state) {
   using K = JsonValue::Kind;
-  if constexpr (IsVector<T>::value || IsStringMap<T>::value || IsSet<T>::value) {
+  if constexpr (IsOptional<T>::value) {
+    // Null empties an optional; any other value fills it, starting from what it held.
+    if (value.kind == K::Null) {
+      target.reset();
+      return;
+    }
+    if (!target) target.emplace();
+    return decodeValue(value, *target, where, state);
+  } else if constexpr (IsVector<T>::value || IsStringMap<T>::value || IsSet<T>::value) {
     // Null empties a collection.
     if (value.kind == K::Null) {
       target.clear();
@@ -164,6 +184,14 @@ void decodeValue(const JsonValue& value, T& target, std::string_view where, Deco
       decodeValue(element, item, where, state);
       target.push_back(std::move(item));
     }
+  } else if constexpr (IsFixedArray<T>::value) {
+    // A fixed array takes the leading elements; missing ones become zero, extra ones are dropped.
+    if (value.kind != K::Array) return state.mismatch(value, where, "array");
+    for (std::size_t i = 0; i < target.size(); ++i) {
+      typename T::value_type item{};
+      if (i < value.elements.size()) decodeValue(value.elements[i], item, where, state);
+      target[i] = std::move(item);
+    }
   } else if constexpr (IsSet<T>::value) {
     if (value.kind != K::Array) return state.mismatch(value, where, "array");
     target.clear();
@@ -183,6 +211,8 @@ void decodeValue(const JsonValue& value, T& target, std::string_view where, Deco
   } else if constexpr (JsonRecord<T>) {
     if (value.kind != K::Object) return state.mismatch(value, where, "object");
     decodeRecord(value, target, where, state);
+  } else if constexpr (IsOptional<T>::value) {
+    // Filled above.
   } else {
     static_assert(sizeof(T) == 0, "type cannot be read from JSON");
   }
@@ -193,7 +223,9 @@ nlohmann::ordered_json encodeValue(const T& value) {
   if constexpr (std::is_same_v<T, bool> || Integer<T> || std::is_floating_point_v<T> ||
                 std::is_same_v<T, std::string>) {
     return nlohmann::ordered_json(value);
-  } else if constexpr (IsVector<T>::value || IsSet<T>::value) {
+  } else if constexpr (IsOptional<T>::value) {
+    return value ? encodeValue(*value) : nlohmann::ordered_json(nullptr);
+  } else if constexpr (IsVector<T>::value || IsSet<T>::value || IsFixedArray<T>::value) {
     auto array = nlohmann::ordered_json::array();
     for (const auto& element : value) array.push_back(encodeValue(element));
     return array;
@@ -223,7 +255,9 @@ Result<std::string> dumpCompact(const nlohmann::ordered_json& value);
 // Binds a parsed value to a target by the reading rules: members in file order,
 // exact field name before a case-insensitive match, the last of several members
 // naming one field wins, null leaves scalars and records and empties lists and
-// maps, and a value of the wrong JSON type is skipped. Errors: the first such
+// maps, and a value of the wrong JSON type is skipped. A std::array takes the
+// leading elements of an array (zero for missing ones, extra ones dropped); a
+// std::optional is emptied by null and filled by any other value. Errors: the first such
 // mismatch, after everything else was stored.
 template <class T>
 Status BindJSON(const JsonValue& value, T& target) {

@@ -1,0 +1,26 @@
+#include "core/context.hpp"
+#include "core/low/text.hpp"
+#include "core/video/animage.hpp"
+#include "play/verse/content.hpp"
+#include "play/verse/zone_labels.hpp"
+
+namespace play::verse {
+
+core::low::Status Verse::buildZoneLabels(core::Context& ctx) {
+  const std::string langId = ctx.LangId();
+  for (auto& circle : Places) {
+    for (auto& place : circle) {
+      const core::video::Animage& zones = *place->PicZones;
+      labelPlace(
+          *this, *place, zones.W0(), zones.H0(),
+          [&zones](std::int64_t x, std::int64_t y) {
+            const auto pixel = zones.GetPixel0(x, y);
+            return core::low::RGB2Hex(pixel.red, pixel.green, pixel.blue);
+          },
+          ctx.VideoW(), ctx.VideoH(), langId);
+    }
+  }
+  return {};
+}
+
+}  // namespace play::verse

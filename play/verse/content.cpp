@@ -1,0 +1,27 @@
+#include "play/verse/content.hpp"
+
+namespace play::verse {
+
+std::string textIn(const TextByLang& texts, const std::string& langId) {
+  const auto found = texts.find(langId);
+  return found == texts.end() ? std::string() : found->second;
+}
+
+core::low::Status checkVerseId(const std::string& id) {
+  if (id.empty() || id == "." || id == ".." || id.find('/') != std::string::npos)
+    return core::low::fail("Verse id '" + id + "' is not a folder name");
+  return {};
+}
+
+bool isInsideFolder(std::string_view name) {
+  if (name.starts_with('/')) return false;
+  while (!name.empty()) {
+    const auto slash = name.find('/');
+    if (name.substr(0, slash) == "..") return false;
+    if (slash == std::string_view::npos) break;
+    name.remove_prefix(slash + 1);
+  }
+  return true;
+}
+
+}  // namespace play::verse

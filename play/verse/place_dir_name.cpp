@@ -1,0 +1,32 @@
+#include <charconv>
+
+#include "play/verse/loader.hpp"
+
+namespace play::verse {
+
+namespace low = core::low;
+
+low::Result<std::int64_t> parseDecimal(std::string_view text) {
+  std::string_view digits = text;
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  std::int64_t value = 0;
+  const bool onlyDigits =
+      !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+  if (!onlyDigits ||
+      std::from_chars(digits.data(), digits.data() + digits.size(), value).ec != std::errc{})
+    return low::fail("'" + std::string(text) + "' is not a decimal number");
+  return negative ? -value : value;
+}
+
+low::Result<PlaceDirName> parsePlaceDirName(const std::string& name) {
+  if (name.size() < 3) return low::fail("Wrong dirname of place '" + name + "': shorter than three characters");
+  auto number = parseDecimal(std::string_view(name).substr(0, 2));
+  if (!number) return low::fail(std::move(number.error()), "Wrong dirname of place '" + name + "': ");
+  return PlaceDirName{*number, name.substr(3)};
+}
+
+}  // namespace play::verse

@@ -9,7 +9,7 @@
 
 #include "memory_verse.hpp"
 #include "play/verse/local.hpp"
-#include "scratch.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using play::verse::Local;
@@ -30,18 +30,18 @@ struct StateFiles {
   std::string place, places, portals, things;
 };
 StateFiles readState(const std::string& dir = "states/v/") {
-  return {readText(dir + "place.json"), readText(dir + "places.json"), readText(dir + "portals.json"),
-          readText(dir + "things.json")};
+  return {testing_support::readFile(dir + "place.json"), testing_support::readFile(dir + "places.json"), testing_support::readFile(dir + "portals.json"),
+          testing_support::readFile(dir + "things.json")};
 }
 void writeState(const StateFiles& files, const std::string& dir = "states/v/") {
-  writeText(dir + "place.json", files.place);
-  writeText(dir + "places.json", files.places);
-  writeText(dir + "portals.json", files.portals);
-  writeText(dir + "things.json", files.things);
+  testing_support::writeFile(dir + "place.json", files.place);
+  testing_support::writeFile(dir + "places.json", files.places);
+  testing_support::writeFile(dir + "portals.json", files.portals);
+  testing_support::writeFile(dir + "things.json", files.things);
 }
 
 TEST(VerseState, FirstVisitStartsAtFirstPlaceOfLastCircleAndWritesIt) {
-  ScratchFolder scratch;
+  testing_support::TempDir scratch;
   Local local = visit();
   ASSERT_EQ(errorOf(local.loadVerseState()), "");
 
@@ -61,7 +61,7 @@ TEST(VerseState, FirstVisitStartsAtFirstPlaceOfLastCircleAndWritesIt) {
 }
 
 TEST(VerseState, RoundTripKeepsProgressAndStableBytes) {
-  ScratchFolder scratch;
+  testing_support::TempDir scratch;
   {
     Local first = visit();
     ASSERT_EQ(errorOf(first.loadVerseState()), "");
@@ -117,7 +117,7 @@ TEST(VerseState, ReadingRefusesProgressTheVerseCannotHold) {
        "Cannot decode 'states/v/things.json': Cannot unmarshal json data: "},
   };
   for (const auto& c : cases) {
-    ScratchFolder scratch;
+    testing_support::TempDir scratch;
     writeState(c.files);
     Local local = visit();
     const std::string got = errorOf(local.loadVerseState());
@@ -126,13 +126,13 @@ TEST(VerseState, ReadingRefusesProgressTheVerseCannotHold) {
     else
       EXPECT_EQ(got, c.want) << c.name;
     // A refused progress is never replaced by a fresh one.
-    EXPECT_EQ(readText("states/v/place.json"), c.files.place) << c.name;
+    EXPECT_EQ(testing_support::readFile("states/v/place.json"), c.files.place) << c.name;
   }
 }
 
 TEST(VerseState, MissingFileIsAnErrorNotAFreshStart) {
-  ScratchFolder scratch;
-  writeText("states/v/place.json", R"("hall")");
+  testing_support::TempDir scratch;
+  testing_support::writeFile("states/v/place.json", R"("hall")");
   Local local = visit();
   EXPECT_EQ(errorOf(local.loadVerseState()),
             "Cannot decode 'states/v/places.json': Cannot read json: open 'states/v/places.json': No such file or "
@@ -144,7 +144,7 @@ TEST(VerseState, UnreadableStateIsAnErrorNotAFreshStart) {
   {
     // A folder that is there but cannot be opened (a link loop stands in for
     // missing permissions, which do not stop root).
-    ScratchFolder scratch;
+    testing_support::TempDir scratch;
     fs::create_directories("states");
     fs::create_directory_symlink("v", "states/v");
     Local local = visit();
@@ -152,7 +152,7 @@ TEST(VerseState, UnreadableStateIsAnErrorNotAFreshStart) {
     EXPECT_TRUE(fs::is_symlink("states/v"));
   }
   {
-    ScratchFolder scratch;
+    testing_support::TempDir scratch;
     const StateFiles old{R"("hall")", R"(["hall","top"])", "[]", "[]"};
     writeState(old);
     fs::remove("states/v/places.json");
@@ -160,7 +160,7 @@ TEST(VerseState, UnreadableStateIsAnErrorNotAFreshStart) {
     Local local = visit();
     EXPECT_EQ(errorOf(local.loadVerseState()),
               "Cannot decode 'states/v/places.json': Cannot read json: read 'states/v/places.json': Is a directory");
-    EXPECT_EQ(readText("states/v/place.json"), old.place);
+    EXPECT_EQ(testing_support::readFile("states/v/place.json"), old.place);
   }
 }
 
@@ -200,7 +200,7 @@ TEST(VerseState, SaveCutShortBetweenFilesStillLoads) {
       {"acquired things do not fit", 100, "things.json"},
   };
   for (const auto& c : cases) {
-    ScratchFolder scratch;
+    testing_support::TempDir scratch;
     {
       Local first;
       first.Verse = memoryVerse("v", {{"gate"}, {"hall", far}}, {"key"});
@@ -221,18 +221,18 @@ TEST(VerseState, SaveCutShortBetweenFilesStillLoads) {
 }
 
 TEST(VerseState, SavingAddsTheCurrentPlaceToTheFoundOnes) {
-  ScratchFolder scratch;
+  testing_support::TempDir scratch;
   Local first = visit();
   ASSERT_EQ(errorOf(first.loadVerseState()), "");
   first.Place = "yard";  // a transit under way to a place not yet found
   ASSERT_EQ(errorOf(first.saveVerseState()), "");
-  EXPECT_EQ(readText("states/v/places.json"), R"(["top","yard"])");
+  EXPECT_EQ(testing_support::readFile("states/v/places.json"), R"(["top","yard"])");
   Local second = visit();
   EXPECT_EQ(errorOf(second.loadVerseState()), "");
 }
 
 TEST(VerseState, FailuresWithoutAVerseOrAFolderToWriteIn) {
-  ScratchFolder scratch;
+  testing_support::TempDir scratch;
   Local none;
   EXPECT_EQ(errorOf(none.loadVerseState()), "Cannot reset verse state: Verse hasn't been loaded.");
   EXPECT_EQ(errorOf(none.saveVerseState()), "Verse hasn't been loaded.");
@@ -243,7 +243,7 @@ TEST(VerseState, FailuresWithoutAVerseOrAFolderToWriteIn) {
   EXPECT_EQ(errorOf(escaping.saveVerseState()), "Verse id '..' is not a folder name");
   EXPECT_FALSE(fs::exists("states"));
 
-  writeText("states/v", "a file where the folder should be");
+  testing_support::writeFile("states/v", "a file where the folder should be");
   Local blocked = visit();
   EXPECT_EQ(errorOf(blocked.loadVerseState()),
             "Cannot save initial state: Cannot create dir 'states/v/': Not a directory");

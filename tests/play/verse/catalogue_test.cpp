@@ -41,7 +41,7 @@ TEST_F(CatalogueTest, FailsAsAWhole) {
   };
   const std::vector<Case> cases = {
       {"a stray file", [] { testing_support::writeFile("verses/.DS_Store", ""); }, "'verses/.DS_Store' is not a dir"},
-      {"a dangling link", [] { fs::create_symlink("gone", "verses/gone"); },
+      {"a dangling link", [] { fs::create_symlink("missing", "verses/gone"); },
        "Cannot open 'verses/gone': No such file or directory"},
       {"an empty verses folder", [] { fs::remove_all("verses/alpha"); }, "No verse dirs found in 'verses'"},
       {"no verses folder", [] { fs::remove_all("verses"); }, "Cannot open 'verses': No such file or directory"},

@@ -14,7 +14,16 @@ namespace low = core::low;
 namespace {
 
 constexpr const char* kVerses = "verses/";
+constexpr const char* kVerseFile = "verse.json";
+constexpr const char* kVersePicture = "picture.png";
 constexpr const char* kPlaces = "places";
+constexpr const char* kHiddenPicture = "hidden.png";
+constexpr const char* kPlaceFile = "place.json";
+constexpr const char* kHerePicture = "here.png";
+constexpr const char* kTherePicture = "there.png";
+constexpr const char* kZonesPicture = "zones.png";
+constexpr const char* kPortals = "portals/";
+constexpr const char* kThingsFile = "things.json";
 constexpr const char* kThings = "things";
 constexpr const char* kSounds = "sounds";
 constexpr const char* kPortalLoopSounds = "portals/loop";
@@ -30,7 +39,7 @@ constexpr std::int64_t kForever = -1;
 using PortalPaths = std::map<std::string, std::string>;
 
 low::Status loadPortals(const std::string& placeFolder, Place& place, PortalPaths& portalPaths) {
-  const std::string folder = placeFolder + "portals/";
+  const std::string folder = placeFolder + kPortals;
   Folder dir(folder);
   if (!dir.isOpen()) {
     if (dir.missing()) return {};
@@ -72,7 +81,7 @@ low::Status loadPlace(core::Context& ctx, Verse& verse, std::int64_t circle, con
   slot = std::make_unique<Place>();
   Place& place = *slot;
 
-  const std::string infoPath = folder + "place.json";
+  const std::string infoPath = folder + kPlaceFile;
   std::optional<PlaceInfo> info;
   if (auto decoded = low::DecodeJSON(infoPath, info); !decoded)
     return low::fail(std::move(decoded.error()), "Cannot decode '" + infoPath + "': ");
@@ -87,16 +96,16 @@ low::Status loadPlace(core::Context& ctx, Verse& verse, std::int64_t circle, con
   verse.PlaceId2Place[id] = &place;
   verse.PlaceId2Circle[id] = circle;
 
-  auto here = ctx.LoadAnimage(folder + "here.png");
+  auto here = ctx.LoadAnimage(folder + kHerePicture);
   if (!here) return low::fail(std::move(here.error()), "Cannot load here-picture at '" + folder + "': ");
   place.PicHere = *here;
   ctx.RunAnimage(place.PicHere, kHerePicRate, kForever);
 
-  auto there = ctx.LoadAnimage(folder + "there.png");
+  auto there = ctx.LoadAnimage(folder + kTherePicture);
   if (!there) return low::fail(std::move(there.error()), "Cannot load there-picture at '" + folder + "': ");
   place.PicThere = *there;
 
-  auto zones = ctx.LoadAnimage(folder + "zones.png");
+  auto zones = ctx.LoadAnimage(folder + kZonesPicture);
   if (!zones) return low::fail(std::move(zones.error()), "Cannot load zones picture at '" + folder + "': ");
   place.PicZones = *zones;
 
@@ -125,7 +134,7 @@ low::Status loadCircles(core::Context& ctx, Verse& verse, const std::string& vId
 low::Status loadThings(core::Context& ctx, Verse& verse, const std::string& vId) {
   const std::string folder = kVerses + vId + "/" + kThings + "/";
   std::vector<ThingInfo> infos;
-  if (auto decoded = low::DecodeJSON(folder + "things.json", infos); !decoded)
+  if (auto decoded = low::DecodeJSON(folder + kThingsFile, infos); !decoded)
     return low::fail(std::move(decoded.error()), "Cannot decode json: ");
   verse.Things.resize(infos.size());
   for (std::size_t i = 0; i < infos.size(); ++i) {
@@ -163,11 +172,11 @@ low::Status loadPortalSounds(core::Context& ctx, const std::string& folder, std:
 low::Result<VerseInfo> loadVerseInfo(core::Context& ctx, const std::string& vId) {
   if (auto checked = checkVerseId(vId); !checked) return std::unexpected(std::move(checked.error()));
   VerseInfo info;
-  const std::string path = kVerses + vId + "/verse.json";
+  const std::string path = kVerses + vId + "/" + kVerseFile;
   if (auto decoded = low::DecodeJSON(path, info); !decoded)
     return low::fail(std::move(decoded.error()), "Cannot decode '" + path + "': ");
   info.Id = vId;
-  auto pic = ctx.LoadAnimage(kVerses + vId + "/picture.png");
+  auto pic = ctx.LoadAnimage(kVerses + vId + "/" + kVersePicture);
   if (!pic) return low::fail(std::move(pic.error()), "Cannot load verse picture: ");
   info.Pic = *pic;
   ctx.RunAnimage(info.Pic, kVersePicRate, kForever);
@@ -197,7 +206,7 @@ low::Result<std::unique_ptr<Verse>> loadVerse(core::Context& ctx, const std::str
     }
   }
 
-  auto hidden = ctx.LoadAnimage(kVerses + vId + "/" + kPlaces + "/hidden.png");
+  auto hidden = ctx.LoadAnimage(kVerses + vId + "/" + kPlaces + "/" + kHiddenPicture);
   if (!hidden) return low::fail(std::move(hidden.error()), "Cannot load hidden place picture: ");
   verse->HiddenPlacePic = *hidden;
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,9 +25,6 @@ class VerseFixture : public ::testing::Test {
   bool start(bool mute) {
     if (ctx) ctx->Drop();
     ctx.reset();
-    // Headless whatever the test runner passes on.
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     testing_support::writeFile("langs/natives.json", R"({"eng":"English"})");
     std::filesystem::create_directories("langs/eng");
     freshVerses();

@@ -12,13 +12,13 @@ namespace verse = play::verse;
 
 namespace {
 
-using CatalogueTest = VerseFixture;
+using VerseCatalogue = VerseFixture;
 
 std::string errorOf(const core::low::Result<std::vector<verse::VerseInfo>>& got) {
   return got ? "" : got.error().text;
 }
 
-TEST_F(CatalogueTest, EveryVerseFolderInListingOrderAndLinksCount) {
+TEST_F(VerseCatalogue, EveryVerseFolderInListingOrderAndLinksCount) {
   fs::create_directories("elsewhere");
   fs::copy("verses/alpha", "elsewhere/beta", fs::copy_options::recursive);
   fs::create_directory_symlink("../elsewhere/beta", "verses/beta");
@@ -33,7 +33,7 @@ TEST_F(CatalogueTest, EveryVerseFolderInListingOrderAndLinksCount) {
   EXPECT_EQ(ids.size(), 2u);
 }
 
-TEST_F(CatalogueTest, FailsAsAWhole) {
+TEST_F(VerseCatalogue, FailsAsAWhole) {
   struct Case {
     const char* name;
     std::function<void()> breakIt;

@@ -27,9 +27,9 @@ std::string labels(const std::vector<verse::ZoneLabel>& list) {
   return text;
 }
 
-using LoaderTest = VerseFixture;
+using VerseLoader = VerseFixture;
 
-TEST_F(LoaderTest, GeneratedVerseLoadsWhole) {
+TEST_F(VerseLoader, GeneratedVerseLoadsWhole) {
   auto loaded = verse::loadVerse(*ctx, "alpha");
   ASSERT_TRUE(loaded) << loaded.error().text;
   const verse::Verse& v = **loaded;
@@ -90,7 +90,7 @@ TEST_F(LoaderTest, GeneratedVerseLoadsWhole) {
   EXPECT_EQ(labels(yard.ThingLabels), "(140,80 lamp 'Lamp')");
 }
 
-TEST_F(LoaderTest, MutedSoundGivesEmptyEntriesWithoutReading) {
+TEST_F(VerseLoader, MutedSoundGivesEmptyEntriesWithoutReading) {
   ASSERT_TRUE(start(true));
   writeFile(kAlpha + "sounds/portals/open/broken.ogg", "not a sound");
   auto loaded = verse::loadVerse(*ctx, "alpha");
@@ -122,7 +122,7 @@ void copyPlace(const std::string& from, const std::string& to) {
   for (const char* file : {"place.json", "here.png", "there.png", "zones.png"}) fs::copy_file(from + file, to + file);
 }
 
-TEST_F(LoaderTest, BrokenVariantsEndWithTheirMessage) {
+TEST_F(VerseLoader, BrokenVariantsEndWithTheirMessage) {
   const std::string places = kAlpha + "places/";
   const std::string noDir = "': No such file or directory";
   const std::vector<Broken> cases = {
@@ -239,7 +239,7 @@ TEST_F(LoaderTest, BrokenVariantsEndWithTheirMessage) {
   }
 }
 
-TEST_F(LoaderTest, VerseIdsThatAreNotOneFolderName) {
+TEST_F(VerseLoader, VerseIdsThatAreNotOneFolderName) {
   for (const std::string id : {"", ".", "..", "alpha/..", "../verses/alpha"}) {
     auto loaded = verse::loadVerse(*ctx, id);
     ASSERT_FALSE(loaded) << id;

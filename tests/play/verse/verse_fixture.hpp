@@ -11,7 +11,7 @@
 #include "core/context.hpp"
 #include "support/temp_dir.hpp"
 
-// A working folder holding the generated verse "alpha" (tools/make_verse_fixture.sh)
+// A working folder holding the generated verse "alpha" (tools/make-verse-fixture.sh)
 // and an English language folder, with the whole engine built on SDL's dummy
 // drivers in a 320 x 180 window: the fixture's 32 x 18 zone maps scale by 10.
 class VerseFixture : public ::testing::Test {

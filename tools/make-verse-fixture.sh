@@ -11,10 +11,10 @@
 # Zone maps are 32 x 18 RGB pictures without alpha; the first pixel of each
 # colour in row order is written beside each rectangle below.
 #
-# Usage: make_verse_fixture.sh OUT    (needs ImageMagick convert, sox, ffmpeg)
+# Usage: make-verse-fixture.sh OUT    (needs ImageMagick convert, sox, ffmpeg)
 set -eu
 
-out=${1:?usage: make_verse_fixture.sh OUT}
+out=${1:?usage: make-verse-fixture.sh OUT}
 verse="$out/verses/alpha"
 rm -rf "$verse"
 mkdir -p "$verse"

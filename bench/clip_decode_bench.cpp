@@ -33,6 +33,7 @@ void BM_DecodeClip(benchmark::State& state) {
   const std::string path = clipDir() + "/" + clipName(state.range(0));
   core::video::DecodeOptions options;
   options.convertThreads = static_cast<int>(state.range(1));
+  options.hugePages = state.range(2) != 0;
   std::int64_t worstPeakOver = 0, worstAfter = 0, frameStore = 0;
   for (auto _ : state) {
     std::this_thread::sleep_for(kSettle);
@@ -74,10 +75,8 @@ void BM_FfmpegTool(benchmark::State& state) {
 
 BENCHMARK(BM_FfmpegTool)->Arg(720)->Arg(1080)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeClip)
-    ->Args({720, 4})
-    ->Args({720, 1})
-    ->Args({1080, 4})
-    ->Args({1080, 1})
+    ->ArgsProduct({{720, 1080}, {1, 4}, {0, 1}})
+    ->ArgNames({"clip", "convert", "huge"})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

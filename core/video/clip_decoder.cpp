@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
@@ -66,18 +65,13 @@ int interruptRequested(void* opaque) {
   return static_cast<const std::stop_token*>(opaque)->stop_requested() ? 1 : 0;
 }
 
-struct FrameEstimate {
-  std::int64_t frames = 0;
-  bool known = false;  // from the container, not a guess
-};
-
 // Frames to reserve room for before decoding: the container's count when it
 // states one, otherwise what its duration and average rate suggest. The block
 // grows when the clip holds more.
-FrameEstimate expectedFrames(const AVFormatContext* format, const AVStream* stream) {
+std::int64_t expectedFrames(const AVFormatContext* format, const AVStream* stream) {
   constexpr std::int64_t kSpare = 2;
-  constexpr FrameEstimate kUnknown{64, false};
-  if (stream->nb_frames > 0) return {stream->nb_frames + kSpare, true};
+  constexpr std::int64_t kUnknown = 64;
+  if (stream->nb_frames > 0) return stream->nb_frames + kSpare;
   const AVRational fps = stream->avg_frame_rate;
   if (fps.num <= 0 || fps.den <= 0) return kUnknown;
   double seconds = 0;
@@ -87,44 +81,8 @@ FrameEstimate expectedFrames(const AVFormatContext* format, const AVStream* stre
     seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
   const double frames = std::ceil(seconds * av_q2d(fps));
   if (!(frames >= 1) || frames > 1e7) return kUnknown;
-  return {static_cast<std::int64_t>(frames) + kSpare, true};
+  return static_cast<std::int64_t>(frames) + kSpare;
 }
-
-// Backs the start of the block with memory on a few threads of its own, ahead
-// of the converters: on fresh memory the page faults cost more than decoding.
-class BlockWarmer {
- public:
-  static constexpr std::size_t kChunk = std::size_t{8} << 20;
-
-  BlockWarmer(const PixelBlock& block, std::size_t bytes, int threads) : block_(block), bytes_(bytes) {
-    for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
-  }
-  ~BlockWarmer() { Stop(); }
-  BlockWarmer(const BlockWarmer&) = delete;
-  BlockWarmer& operator=(const BlockWarmer&) = delete;
-
-  // Returns once no worker touches the block any more.
-  void Stop() {
-    stopping_.store(true, std::memory_order_relaxed);
-    for (auto& worker : workers_) worker.join();
-    workers_.clear();
-  }
-
- private:
-  void work() {
-    while (!stopping_.load(std::memory_order_relaxed)) {
-      const std::size_t at = next_.fetch_add(kChunk, std::memory_order_relaxed);
-      if (at >= bytes_) return;
-      block_.Prefault(at, std::min(at + kChunk, bytes_));
-    }
-  }
-
-  const PixelBlock& block_;
-  const std::size_t bytes_;
-  std::atomic<std::size_t> next_{0};    // start of the next chunk to claim
-  std::atomic<bool> stopping_{false};  // set when the workers must leave
-  std::vector<std::thread> workers_;
-};
 
 // Converts decoded pictures into their places in the block on a few threads.
 // Each thread converts whole pictures with a converter of its own, so the
@@ -259,6 +217,8 @@ low::Result<Clip> DecodeClip(const std::string& fpath, std::stop_token cancel, D
     if (cancel.stop_requested()) return cancelled();
     return avFail(ret, "Error creating context: ");
   }
+  // An interrupted probe returns without error but leaves the stream unknown.
+  if (cancel.stop_requested()) return cancelled();
 
   const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (index < 0) return low::fail("No video stream found in '" + fpath + "'!");
@@ -282,6 +242,9 @@ low::Result<Clip> DecodeClip(const std::string& fpath, std::stop_token cancel, D
   clip.rate = ClipRate(stream->avg_frame_rate.num, stream->avg_frame_rate.den, stream->nb_frames);
   const AVPixelFormat sourceFormat = decoder->pix_fmt;
 
+  // The converter asserts on formats it does not know rather than failing.
+  if (!sws_isSupportedInput(sourceFormat) || decoder->width <= 0 || decoder->height <= 0)
+    return low::fail("Cannot convert pixel format of '" + fpath + "'!");
   const int threads = std::max(1, options.convertThreads);
   std::vector<SwsPtr> converters;
   for (int i = 0; i < threads; ++i) {
@@ -299,14 +262,11 @@ low::Result<Clip> DecodeClip(const std::string& fpath, std::stop_token cancel, D
     if (auto grown = clip.pixels.Resize(bytes); !grown) return low::fail(std::move(grown.error()), allocPrefix);
     return {};
   };
-  const FrameEstimate estimate = expectedFrames(format.get(), stream);
-  std::int64_t capacity = estimate.frames;
+  clip.pixels = PixelBlock::Allocate(0, options.hugePages).value();
+  std::int64_t capacity = expectedFrames(format.get(), stream);
   if (auto reserved = reserve(capacity); !reserved) return std::unexpected(std::move(reserved.error()));
-  // A guessed size is not backed up front: the guess may be far too large.
-  BlockWarmer warmer(clip.pixels, estimate.known ? clip.pixels.size() : 0, options.prefaultThreads);
 
-  // The pool and the warmer are declared after the clip, so their workers stop
-  // before the block goes.
+  // The pool is declared after the clip, so its workers stop before the block goes.
   ConvertPool pool(std::move(converters), decoder->width, decoder->height);
   PacketPtr packet(av_packet_alloc());
   FramePtr picture(av_frame_alloc());
@@ -337,9 +297,8 @@ low::Result<Clip> DecodeClip(const std::string& fpath, std::stop_token cancel, D
       if (picture->width != clip.width || picture->height != clip.height || picture->format != sourceFormat)
         return low::fail("Frame size or pixel format changed in '" + fpath + "'!");
       if (clip.frameCount == capacity) {
-        // Growing may move the block: nothing may be writing into it then.
+        // Growing may move the block: no conversion may be writing into it then.
         if (auto drained = pool.Drain(); !drained) return std::unexpected(std::move(drained.error()));
-        warmer.Stop();
         capacity *= 2;
         if (auto reserved = reserve(capacity); !reserved) return std::unexpected(std::move(reserved.error()));
       }
@@ -350,9 +309,6 @@ low::Result<Clip> DecodeClip(const std::string& fpath, std::stop_token cancel, D
     }
   }
   if (auto drained = pool.Drain(); !drained) return std::unexpected(std::move(drained.error()));
-  // Room backed for frames that never came goes back.
-  warmer.Stop();
-  clip.pixels.Shrink(static_cast<std::size_t>(clip.frameCount) * frameBytes);
   return clip;
 }
 

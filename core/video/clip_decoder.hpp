@@ -32,8 +32,9 @@ struct Clip {
 struct DecodeOptions {
   // Threads converting decoded pictures to BGRA, each taking whole pictures.
   int convertThreads = 4;
-  // Threads backing the block with memory ahead of the converters.
-  int prefaultThreads = 0;
+  // Transparent huge pages for the frame block. Off: on the machines
+  // measured, fresh huge pages made a whole-clip decode several times slower.
+  bool hugePages = false;
 };
 
 // Decodes every picture of the best video stream of the file at `fpath`.

@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -30,13 +29,16 @@ void adviseHuge(std::uint8_t* data, std::size_t size) {
 PixelBlock::~PixelBlock() { release(); }
 
 PixelBlock::PixelBlock(PixelBlock&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      hugePages_(other.hugePages_) {}
 
 PixelBlock& PixelBlock::operator=(PixelBlock&& other) noexcept {
   if (this != &other) {
     release();
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
+    hugePages_ = other.hugePages_;
   }
   return *this;
 }
@@ -47,30 +49,30 @@ void PixelBlock::release() noexcept {
   size_ = 0;
 }
 
-low::Result<PixelBlock> PixelBlock::Allocate(std::size_t bytes) {
-  if (bytes == 0) return PixelBlock();
+low::Result<PixelBlock> PixelBlock::Allocate(std::size_t bytes, bool hugePages) {
+  if (bytes == 0) return PixelBlock(nullptr, 0, hugePages);
   if (bytes > SIZE_MAX - 2 * kHugePage) return low::fail(std::strerror(ENOMEM));
   const std::size_t size = roundUp(bytes, pageSize());
-  // Map a huge page more than needed and trim both ends so that the block
-  // starts on a huge-page boundary.
-  const std::size_t mapped = size + kHugePage;
+  // For huge pages, map one more than needed and trim both ends so that the
+  // block starts on a huge-page boundary.
+  const std::size_t mapped = hugePages ? size + kHugePage : size;
   void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return low::fail(std::strerror(errno));
   auto* base = static_cast<std::uint8_t*>(raw);
-  const auto address = reinterpret_cast<std::uintptr_t>(base);
-  auto* aligned = reinterpret_cast<std::uint8_t*>(roundUp(address, kHugePage));
+  if (!hugePages) return PixelBlock(base, size, false);
+  auto* aligned = reinterpret_cast<std::uint8_t*>(roundUp(reinterpret_cast<std::uintptr_t>(base), kHugePage));
   const std::size_t head = static_cast<std::size_t>(aligned - base);
   if (head > 0) munmap(base, head);
   const std::size_t tail = mapped - head - size;
   if (tail > 0) munmap(aligned + size, tail);
   adviseHuge(aligned, size);
-  return PixelBlock(aligned, size);
+  return PixelBlock(aligned, size, true);
 }
 
 low::Status PixelBlock::Resize(std::size_t bytes) {
   if (bytes <= size_) return {};
   if (!data_) {
-    auto block = Allocate(bytes);
+    auto block = Allocate(bytes, hugePages_);
     if (!block) return std::unexpected(std::move(block.error()));
     *this = std::move(*block);
     return {};
@@ -80,29 +82,8 @@ low::Status PixelBlock::Resize(std::size_t bytes) {
   if (moved == MAP_FAILED) return low::fail(std::strerror(errno));
   data_ = static_cast<std::uint8_t*>(moved);
   size_ = size;
-  adviseHuge(data_, size_);
+  if (hugePages_) adviseHuge(data_, size_);
   return {};
-}
-
-void PixelBlock::Prefault(std::size_t begin, std::size_t end) const {
-  end = std::min(end, size_);
-  begin = begin / pageSize() * pageSize();
-  if (begin >= end) return;
-  // The kernel backs the pages without changing what they hold, so other
-  // threads may be writing pixels there meanwhile. Advice only: a kernel
-  // without it leaves the faults to the writers.
-  (void)madvise(data_ + begin, end - begin, MADV_POPULATE_WRITE);
-}
-
-void PixelBlock::Shrink(std::size_t bytes) {
-  const std::size_t keep = roundUp(bytes, pageSize());
-  if (keep >= size_) return;
-  if (keep == 0) {
-    release();
-    return;
-  }
-  munmap(data_ + keep, size_ - keep);
-  size_ = keep;
 }
 
 }  // namespace core::video

@@ -9,10 +9,8 @@ namespace core::video {
 
 // One contiguous block of anonymous memory for many frames, mapped straight
 // from the operating system so that freeing it gives the memory back at once.
-// Pages are only backed when first written; transparent huge pages are advised
-// because touching a gigabyte in 4 KB pages costs more than decoding into it.
-// Unmapping a large block can take milliseconds: move it to another thread to
-// free it there.
+// Pages are only backed when first written. Unmapping a large block can take
+// milliseconds: move it to another thread to free it there.
 class PixelBlock {
  public:
   PixelBlock() = default;
@@ -22,32 +20,27 @@ class PixelBlock {
   PixelBlock(const PixelBlock&) = delete;
   PixelBlock& operator=(const PixelBlock&) = delete;
 
-  // A block of at least `bytes` bytes (0 gives an empty block). Errors: the
-  // mapping call's own text (out of memory is one).
-  static low::Result<PixelBlock> Allocate(std::size_t bytes);
+  // A block of at least `bytes` bytes (0 gives an empty block); with
+  // `hugePages`, aligned to 2 MB and advised for transparent huge pages.
+  // Errors: the mapping call's own text (out of memory is one).
+  static low::Result<PixelBlock> Allocate(std::size_t bytes, bool hugePages = false);
 
   // Makes the block at least `bytes` long, keeping its contents; the block
   // may move, so pointers into it are stale afterwards. On error the block is
   // unchanged. Errors: the remapping call's own text.
   low::Status Resize(std::size_t bytes);
 
-  // Backs bytes [begin, end) of the block with memory now, so that writing
-  // them later takes no page faults. Safe to call from several threads on
-  // disjoint ranges while others write elsewhere in the block.
-  void Prefault(std::size_t begin, std::size_t end) const;
-
-  // Gives the pages past the first `bytes` bytes back to the system.
-  void Shrink(std::size_t bytes);
-
   std::uint8_t* data() const { return data_; }
   std::size_t size() const { return size_; }
 
  private:
-  PixelBlock(std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  PixelBlock(std::uint8_t* data, std::size_t size, bool hugePages)
+      : data_(data), size_(size), hugePages_(hugePages) {}
   void release() noexcept;
 
   std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;  // mapped bytes, a whole number of pages
+  bool hugePages_ = false;
 };
 
 }  // namespace core::video

@@ -128,6 +128,15 @@ std::pair<std::int64_t, std::int64_t> Context::DrawStrWrapped(video::Font font, 
 }
 low::Status Context::LoadFont(const std::string& fname, std::int64_t size) { return video->LoadFont(fname, size); }
 std::int64_t Context::FontHeight(video::Font font) const { return video->FontHeight(font); }
+bool Context::LoadRunCinemaAsync(const std::string& cpath, low::Completion sem) {
+  return video->LoadRunCinemaAsync(cpath, std::move(sem));
+}
+void Context::FlipCinemas() { video->FlipCinemas(); }
+void Context::DrawCinemaSingle() { video->DrawCinemaSingle(); }
+void Context::DrawCinemaTransit(double lambda, std::pair<std::int64_t, std::int64_t> rectCenter,
+                                std::int64_t rectWidth) {
+  video->DrawCinemaTransit(lambda, rectCenter, rectWidth);
+}
 void Context::LockDraw() { video->LockDraw(); }
 void Context::VideoClear() { video->Clear(); }
 void Context::VideoForceClear() { video->ForceClear(); }

@@ -94,7 +94,7 @@ low::Result<std::unique_ptr<Context>> Init(config::Config& config) {
   SDL_RenderPresent(video->renderer.get());
 
   IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP);
-  // Cinema pair: made empty here.
+  // The cinema pair was made empty with the record.
   if (TTF_Init() != 0) return low::fail(TTF_GetError());
 
   // SDL detects CPU features without a lock on first use: ask here, on the
@@ -108,7 +108,9 @@ void Context::Sync(std::int64_t ticks) {
   const std::int64_t interval = 1000 / framerate;
   if (ticks < lastsynctick + interval) return;
   for (const auto& animg : animages) animg->sync(ticks);
-  // Cinema pair: slot 0, then slot 1, stepped to ticks when it holds a ready cinema.
+  // Both cinema slots: a cinema loaded into the back already runs during a transit.
+  for (int i = 0; i < 2; ++i)
+    if (auto cinema = cinemasPair->readySlot(i)) cinema->sync(ticks);
   (void)show();
   UnlockDraw();
   fps = static_cast<double>(numshows) * 1000.0 / static_cast<double>(ticks + 1);
@@ -142,11 +144,15 @@ void Context::cleanAnimages() {
 }
 
 void Context::Clean() {
+  // A loader still running would fill a slot after it was emptied.
+  cinemaLoaders->CancelAll();
   cleanAnimages();
-  // Cinema pair: both slots emptied here.
+  cleanCinemas();
 }
 
 void Context::Drop() {
+  // Loaders left by a run that ends while loading stop before anything goes.
+  cinemaLoaders->CancelAll();
   closeFonts();
   TTF_Quit();
   IMG_Quit();

@@ -8,7 +8,10 @@
 
 #include "core/config/config.hpp"
 #include "core/low/error.hpp"
+#include "core/low/oneshot.hpp"
 #include "core/video/animage.hpp"
+#include "core/video/animage_pair.hpp"
+#include "core/video/cinema_loader.hpp"
 #include "core/video/text.hpp"
 #include "core/video/worker_pool.hpp"
 
@@ -51,7 +54,12 @@ class Context {
   std::int64_t framerate = 0;
   std::int64_t lastsynctick = 0;
   std::vector<std::unique_ptr<Animage>> animages;
-  // Cinema pair: the front and back cinema slots shared with the background loader.
+  // The front and back cinema slots, shared with the background loader.
+  std::unique_ptr<AnimagePair> cinemasPair = std::make_unique<AnimagePair>();
+  // Frees released cinemas off the main thread; used by the loaders, so made before them.
+  std::unique_ptr<Disposer> cinemaDisposer = std::make_unique<Disposer>();
+  // The cinema loader threads; they end before the pair and the disposer go.
+  std::unique_ptr<CinemaLoaders> cinemaLoaders = std::make_unique<CinemaLoaders>();
   // The open fonts in load order; a Font is an index into it.
   std::vector<std::unique_ptr<TTF_Font, FontDeleter>> fonts;
   std::int64_t numshows = 0;
@@ -135,6 +143,25 @@ class Context {
   std::pair<std::int64_t, std::int64_t> DrawStrWrapped(Font font, const std::string& str, std::int64_t wrapWidth,
                                                        std::int64_t x, std::int64_t y, bool fit, std::uint8_t red,
                                                        std::uint8_t green, std::uint8_t blue, std::uint8_t shade);
+  // Starts loading the clip at `cpath` into the back cinema slot on a thread
+  // of its own; once loaded it runs for ever by the engine clock from time 0.
+  // Returns whether a loader started: a busy pair drops the request and sends
+  // nothing. A started loader sends true on `sem` exactly once, after the pair
+  // is free again, whether the clip loaded or not; a clip that fails leaves
+  // the back slot empty and its error is dropped.
+  bool LoadRunCinemaAsync(const std::string& cpath, low::Completion sem);
+  // Releases the front cinema and makes the back one the front; skipped while
+  // a load runs. The released cinema is freed off the main thread.
+  void FlipCinemas();
+  // The front cinema fitted to the window and centred, frames mixed; nothing
+  // while drawing is locked or without a ready front cinema.
+  void DrawCinemaSingle();
+  // The transition at `lambda` (0 to 1) from the front cinema to the back one:
+  // with rectWidth >= 0 a zoom out of the rectangle of the front cinema's own
+  // pixels centred at rectCenter, otherwise a cross-fade; a rectWidth of 0 or
+  // a cinema without frames cross-fades. Without a ready back cinema the front
+  // is drawn alone; without a ready front nothing is drawn.
+  void DrawCinemaTransit(double lambda, std::pair<std::int64_t, std::int64_t> rectCenter, std::int64_t rectWidth);
 
   // Uploads and presents the buffer. Errors: the failing SDL call's text.
   low::Status show();
@@ -149,6 +176,10 @@ class Context {
   bool hasFont(Font font) const { return font >= 0 && font < static_cast<std::int64_t>(fonts.size()); }
   // Closes every font, first to last.
   void closeFonts();
+  // One cinema fitted and centred with `alpha`; nothing without a cinema with frames.
+  void drawCinemaSingleAlpha(const Animage* cinema, std::int64_t alpha);
+  // Empties both cinema slots; the front index stays.
+  void cleanCinemas();
 };
 
 // Opens the window described by the settings and makes the frame buffer;

@@ -1,0 +1,57 @@
+// The cinema operations of the video part: loading into the pair, flipping,
+// and the single and transition draws.
+#include <utility>
+
+#include "core/video/cinema_geometry.hpp"
+#include "core/video/context.hpp"
+
+namespace core::video {
+
+bool Context::LoadRunCinemaAsync(const std::string& cpath, low::Completion sem) {
+  if (!cinemasPair->tryLock()) return false;
+  const bool started = cinemaLoaders->Start([this, cpath, sem](std::stop_token cancel) {
+    loadRunAnimageFromVideo(*cinemasPair, cpath, -1, sem, std::move(cancel), *cinemaDisposer);
+  });
+  if (!started) cinemasPair->unlock();
+  return started;
+}
+
+void Context::FlipCinemas() { cinemaDisposer->Dispose(cinemasPair->flip()); }
+
+void Context::cleanCinemas() {
+  for (auto& cinema : cinemasPair->cleanBoth()) cinemaDisposer->Dispose(std::move(cinema));
+}
+
+void Context::drawCinemaSingleAlpha(const Animage* cinema, std::int64_t alpha) {
+  if (cinema == nullptr) return;
+  if (const auto placed = fitCinema(width, height, cinema->W0(), cinema->H0(), static_cast<double>(alpha)))
+    DrawAnimageScaled(cinema, placed->x, placed->y, placed->w, placed->h, placed->alpha, true);
+}
+
+void Context::DrawCinemaSingle() {
+  if (drawlock) return;
+  drawCinemaSingleAlpha(cinemasPair->front().get(), 256);
+}
+
+void Context::DrawCinemaTransit(double lambda, std::pair<std::int64_t, std::int64_t> rectCenter,
+                                std::int64_t rectWidth) {
+  if (drawlock) return;
+  // Each draw holds its own reference, so a cinema stays whole while drawn.
+  const auto front = cinemasPair->front();
+  const auto back = cinemasPair->back();
+  if (!back) {
+    drawCinemaSingleAlpha(front.get(), 256);
+    return;
+  }
+  if (!front) return;
+  const auto placed = transitCinemas(width, height, front->W0(), front->H0(), back->W0(), back->H0(), lambda,
+                                     rectCenter.first, rectCenter.second, rectWidth);
+  if (placed.front)
+    DrawAnimageScaled(front.get(), placed.front->x, placed.front->y, placed.front->w, placed.front->h,
+                      placed.front->alpha, true);
+  if (placed.back)
+    DrawAnimageScaled(back.get(), placed.back->x, placed.back->y, placed.back->w, placed.back->h, placed.back->alpha,
+                      true);
+}
+
+}  // namespace core::video

@@ -1,0 +1,118 @@
+#include "core/video/cinema_loader.hpp"
+
+#include <new>
+#include <system_error>
+#include <utility>
+
+#include "core/video/clip_decoder.hpp"
+
+namespace core::video {
+
+Disposer::Disposer() : thread_([this] { work(); }) {}
+
+Disposer::~Disposer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void Disposer::Dispose(std::shared_ptr<void> item) {
+  if (!item) return;
+  {
+    std::lock_guard lock(mutex_);
+    pending_.push_back(std::move(item));
+  }
+  changed_.notify_all();
+}
+
+void Disposer::Flush() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return pending_.empty() && !busy_; });
+}
+
+void Disposer::work() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    changed_.wait(lock, [&] { return !pending_.empty() || stopping_; });
+    if (pending_.empty()) return;
+    std::vector<std::shared_ptr<void>> batch = std::exchange(pending_, {});
+    busy_ = true;
+    lock.unlock();
+    batch.clear();  // the unmapping happens here, outside the lock
+    lock.lock();
+    busy_ = false;
+    changed_.notify_all();
+  }
+}
+
+bool CinemaLoaders::Start(std::function<void(std::stop_token)> body) {
+  reap();
+  try {
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::jthread thread([body = std::move(body), finished](std::stop_token cancel) {
+      body(cancel);
+      finished->store(true, std::memory_order_release);
+    });
+    loaders_.push_back(Loader{std::move(finished), std::move(thread)});
+  } catch (const std::system_error&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void CinemaLoaders::CancelAll() {
+  for (auto& loader : loaders_) loader.thread.request_stop();
+  // Destroying a jthread joins it.
+  loaders_.clear();
+}
+
+void CinemaLoaders::reap() {
+  std::erase_if(loaders_, [](const Loader& loader) { return loader.finished->load(std::memory_order_acquire); });
+}
+
+low::Status loadFromVideo(Animage& cinema, const std::string& fpath, std::stop_token cancel) {
+  cinema.reset();
+  auto clip = DecodeClip(fpath, std::move(cancel));
+  if (!clip) return std::unexpected(std::move(clip.error()));
+  try {
+    auto block = std::make_shared<PixelBlock>(std::move(clip->pixels));
+    cinema.frames.reserve(static_cast<std::size_t>(clip->frameCount));
+    for (std::int64_t i = 0; i < clip->frameCount; ++i)
+      cinema.frames.push_back(ViewFrame(clip->width, clip->height, block->data() + i * clip->frameBytes(), block));
+  } catch (const std::bad_alloc&) {
+    cinema.frames.clear();
+    return low::fail("Cannot allocate frames of '" + fpath + "'");
+  }
+  cinema.rate = clip->rate;
+  return {};
+}
+
+void loadRunAnimageFromVideo(AnimagePair& pair, const std::string& apath, std::int64_t repeats, low::Completion sem,
+                             std::stop_token cancel, Disposer& disposer) {
+  // The front index cannot change while this loader holds the busy flag.
+  const int back = 1 - pair.thisSlot();
+  std::shared_ptr<Animage> cinema;
+  try {
+    cinema = std::make_shared<Animage>();
+  } catch (const std::bad_alloc&) {
+  }
+  disposer.Dispose(pair.put(back, cinema));
+  if (cinema && loadFromVideo(*cinema, apath, std::move(cancel))) {
+    cinema->Run(cinema->rate, 0, repeats);
+    // Published last: whoever sees it ready sees the frames and running state.
+    cinema->ready.store(true, std::memory_order_release);
+  } else {
+    // The error is dropped: a failed cinema shows nothing.
+    disposer.Dispose(pair.clean(back));
+  }
+  cinema.reset();
+  pair.unlock();
+  sem.Send(true);
+}
+
+}  // namespace core::video

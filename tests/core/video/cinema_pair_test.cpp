@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "clip_fixtures.hpp"
+#include "core/video/animage_pair.hpp"
+#include "core/video/cinema_loader.hpp"
+
+namespace core::video {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A pair with its loader threads and disposer, as the video part holds them.
+struct PairFixture : ::testing::Test {
+  Disposer disposer;
+  AnimagePair pair;
+  CinemaLoaders loaders;  // declared last: its threads end before the rest goes
+
+  // Starts a load of fixture clip `name` the way a request does; returns the receiving end.
+  low::CompletionWait load(const std::string& name) {
+    auto [sem, wait] = low::MakeOneShot<bool>();
+    EXPECT_TRUE(pair.tryLock());
+    const std::string path = ClipFixtures::Get().path(name);
+    EXPECT_TRUE(loaders.Start([this, path, sem](std::stop_token cancel) {
+      loadRunAnimageFromVideo(pair, path, -1, sem, cancel, disposer);
+    }));
+    return wait;
+  }
+};
+
+TEST_F(PairFixture, LoadFillsTheBackSlotRunningThenFlipShowsIt) {
+  auto wait = load("count.mp4");
+  // The main thread keeps stepping and reading the slots meanwhile.
+  while (!wait.Poll()) {
+    for (int i = 0; i < 2; ++i)
+      if (auto cinema = pair.readySlot(i)) cinema->sync(1000);
+  }
+  EXPECT_FALSE(pair.busy());
+  EXPECT_FALSE(pair.front());
+  const auto back = pair.back();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->frames.size(), 5u);
+  EXPECT_EQ(back->W0(), 64);
+  EXPECT_EQ(back->H0(), 36);
+  EXPECT_DOUBLE_EQ(back->rate, 5.0);
+  EXPECT_EQ(back->start, 0);
+  EXPECT_EQ(back->repeats, -1);
+
+  disposer.Dispose(pair.flip());
+  EXPECT_EQ(pair.thisSlot(), 1);
+  EXPECT_EQ(pair.front(), back);
+  EXPECT_FALSE(pair.slot(0));
+  // The next load goes into the slot the flip emptied.
+  load("nocount.mkv").Wait();
+  EXPECT_EQ(pair.front(), back);
+  ASSERT_TRUE(pair.back());
+  EXPECT_DOUBLE_EQ(pair.back()->rate, 25.0);
+}
+
+TEST_F(PairFixture, FailedLoadEmptiesTheBackAndStillSignals) {
+  for (const char* name : {"missing.mp4", "audio.wav", "truncated.mp4", "resized.ts"}) {
+    SCOPED_TRACE(name);
+    // A cinema already in the back slot is replaced by the failed one, then emptied.
+    load("count.mp4").Wait();
+    ASSERT_TRUE(pair.back());
+    EXPECT_TRUE(load(name).Wait());
+    EXPECT_FALSE(pair.busy());
+    EXPECT_FALSE(pair.slot(1 - pair.thisSlot()));
+  }
+  // A flip after a failed load leaves both slots empty; a second changes nothing visible.
+  disposer.Dispose(pair.flip());
+  EXPECT_FALSE(pair.slot(0));
+  EXPECT_FALSE(pair.slot(1));
+  disposer.Dispose(pair.flip());
+  EXPECT_FALSE(pair.front());
+  EXPECT_FALSE(pair.back());
+}
+
+TEST_F(PairFixture, BusyPairRefusesSecondHolderAndSkipsFlips) {
+  load("count.mp4").Wait();
+  disposer.Dispose(pair.flip());
+  auto wait = load("cancel.mp4");
+  EXPECT_FALSE(pair.tryLock());
+  const auto front = pair.front();
+  EXPECT_FALSE(pair.flip());
+  EXPECT_EQ(pair.front(), front);
+  EXPECT_EQ(pair.thisSlot(), 1);
+  wait.Wait();
+}
+
+TEST_F(PairFixture, CancelEndsALongLoadQuicklyWithItsSignal) {
+  auto wait = load("cancel.mp4");
+  const auto begin = Clock::now();
+  loaders.CancelAll();
+  EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(500));
+  EXPECT_EQ(loaders.count(), 0u);
+  EXPECT_EQ(wait.Poll(), true);
+  EXPECT_FALSE(pair.busy());
+  EXPECT_FALSE(pair.back());
+}
+
+TEST_F(PairFixture, FinishedLoadersAreJoinedAtTheNextStart) {
+  load("count.mp4").Wait();
+  auto wait = load("count.mp4");
+  wait.Wait();
+  EXPECT_LE(loaders.count(), 2u);
+  load("count.mp4").Wait();
+  // The two earlier loaders had finished their bodies before this start.
+  EXPECT_LE(loaders.count(), 2u);
+}
+
+TEST(Disposer, DropsOnItsOwnThread) {
+  Disposer disposer;
+  auto item = std::make_shared<int>(7);
+  std::weak_ptr<int> watch = item;
+  disposer.Dispose(std::move(item));
+  disposer.Flush();
+  EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
+}  // namespace core::video

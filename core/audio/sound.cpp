@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <limits>
+#include <mutex>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -11,7 +12,15 @@ namespace core::audio {
 
 void ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
+namespace {
+// The mixer registers its decoders lazily, on first use, in unguarded global
+// lists: two loads at once (an ambient and a music loader, or a loader and the
+// main thread) can corrupt them. One load at a time.
+std::mutex decodeMutex;  // guards the mixer's loading calls
+}  // namespace
+
 low::Result<ChunkPtr> decodeFile(const std::string& spath) {
+  std::lock_guard lock(decodeMutex);
   // A stale error from an earlier call must not be taken for this one's.
   SDL_ClearError();
   ChunkPtr chunk(Mix_LoadWAV(spath.c_str()));

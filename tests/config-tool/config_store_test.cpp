@@ -63,6 +63,9 @@ struct ReadCase {
   std::function<void(TConfig&)> change;  // applied to the defaults
 };
 
+// Shown in test listings instead of the case's raw bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class LoadConversion : public ConfigStoreTest, public testing::WithParamInterface<ReadCase> {};
 
 TEST_P(LoadConversion, StoresTheConvertedValue) {

@@ -87,6 +87,13 @@ Status ReplaceFileContent(const std::string& path, std::string_view content) {
   if (exists && !S_ISREG(old.st_mode)) {
     return std::unexpected("Cannot replace \"" + *target + "\": not a regular file");
   }
+  // The rename would also replace a file its owner made read-only; a file we
+  // may not write stays as it is, as a write in place would leave it.
+  if (exists) {
+    const int probe = ::open(target->c_str(), O_WRONLY | O_CLOEXEC);
+    if (probe < 0) return std::unexpected(systemError("Cannot write", *target, errno));
+    ::close(probe);
+  }
 
   auto temporary = createTemporary(*target);
   if (!temporary) return std::unexpected(temporary.error());

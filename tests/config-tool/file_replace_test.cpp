@@ -82,6 +82,28 @@ TEST_F(ReplaceFileContentTest, FailuresLeaveNothingBehind) {
   EXPECT_EQ(entriesIn("."), 3u);
 }
 
+TEST_F(ReplaceFileContentTest, FileThatMayNotBeWrittenIsRefused) {
+  writeFile("config.json", "old");
+  ASSERT_EQ(::chmod("config.json", 0444), 0);
+  // The folder stays writable: only the file itself forbids the write.
+  ASSERT_EQ(::chmod(".", 0777), 0);
+  // The superuser may write any file, so the write is tried as another user.
+  const uid_t previous = ::geteuid();
+  if (previous == 0) {
+    ASSERT_EQ(::seteuid(65534), 0);
+  }
+  const auto replaced = ReplaceFileContent("config.json", "new");
+  if (previous == 0) {
+    ASSERT_EQ(::seteuid(0), 0);
+  }
+
+  ASSERT_FALSE(replaced);
+  EXPECT_EQ(replaced.error(), "Cannot write \"config.json\": Permission denied");
+  EXPECT_EQ(readFile("config.json"), "old");
+  EXPECT_EQ(permissionsOf("config.json"), 0444u);
+  EXPECT_EQ(entriesIn("."), 1u);
+}
+
 TEST_F(ReplaceFileContentTest, WriteFailureKeepsTheOldFile) {
   writeFile("config.json", "old");
   // A file size limit makes the write fail part way, as a full disk would.

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <limits>
 
 #include "config-tool/config_store.hpp"
 
@@ -140,6 +141,9 @@ void TMainForm::buildAdvancedPage() {
   lblAppWinName = label(video, "App Window Name", 8, 0, 99, 36);
   lblAppWinName->setWordWrap(true);
   edtAppWinName = place(new QLineEdit("Glimmerstray", video), 104, 0, 229, 27);
+  // The edit box's own cap would cut a long name read from the file, and its
+  // handler would then write the cut name back.
+  edtAppWinName->setMaxLength(std::numeric_limits<int>::max());
   lblFramerate = label(video, "Framerate", 8, 44, 71, 17);
   tbarFramerate = trackBar(video, 10, 60, 30, 104, 32, 192, 46);
   lblFramerateValue = label(video, "30", 303, 44, 30, 17);

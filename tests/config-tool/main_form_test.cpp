@@ -249,6 +249,15 @@ class MainFormTest : public QObject {
     QCOMPARE(Config.FullScrDesk, false);
   }
 
+  void longWindowNameIsShownAndKeptWhole() {
+    // Control characters too stay as the file has them.
+    const std::string name = "a\tb\nc" + std::string(40000, 'n');
+    writeFile("config.json", R"({"AppWindowName": "a\tb\nc)" + std::string(40000, 'n') + R"("})");
+    TMainForm form;
+    QCOMPARE(form.edtAppWinName->text().size(), qsizetype(40005));
+    QVERIFY(Config.AppWindowName == name);
+  }
+
   void sizeOutsideTheTableIsAddedOnce() {
     writeFile("config.json", R"({"XRes": 1000, "YRes": 700, "FullScr": false})");
     TMainForm form;

@@ -70,14 +70,18 @@ std::int32_t clampToInt32(double value) {
   return static_cast<std::int32_t>(value);
 }
 
+// Removes a leading sign from `text`; true when it was a minus.
+bool takeSign(std::string_view& text) {
+  if (text.empty() || (text.front() != '+' && text.front() != '-')) return false;
+  const bool negative = text.front() == '-';
+  text.remove_prefix(1);
+  return negative;
+}
+
 // A whole decimal number with an optional sign and nothing else; too large
 // ones are held at the 32-bit limits.
 std::optional<std::int32_t> wholeNumberOf(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
+  const bool negative = takeSign(text);
   if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
   std::uint64_t magnitude = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
@@ -89,11 +93,7 @@ std::optional<std::int32_t> wholeNumberOf(std::string_view text) {
 
 // A decimal number, whole or with a fraction or exponent, and nothing else.
 std::optional<double> numberOf(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
+  const bool negative = takeSign(text);
   // from_chars alone would also take "inf" and "nan".
   if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
   double value = 0;

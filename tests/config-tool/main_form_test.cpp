@@ -84,7 +84,7 @@ class MainFormTest : public QObject {
  private:
   std::unique_ptr<TempWorkingFolder> folder_;
 
-  // Clicks "Save" and returns the dialogs it showed.
+  // Clicks a button and returns the dialogs the click showed.
   static QList<SeenDialog> clickAndClose(QPushButton* button) {
     DialogCloser closer;
     QTest::mouseClick(button, Qt::LeftButton);

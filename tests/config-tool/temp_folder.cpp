@@ -33,5 +33,3 @@ void writeFile(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
 }
-
-bool fileExists(const std::string& path) { return std::filesystem::exists(path); }

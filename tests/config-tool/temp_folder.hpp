@@ -21,4 +21,3 @@ class TempWorkingFolder {
 // Whole content of a file; empty when it cannot be read.
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
-bool fileExists(const std::string& path);

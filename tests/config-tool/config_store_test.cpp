@@ -235,5 +235,16 @@ TEST_F(ConfigStoreTest, WriteFailureIsAnError) {
   EXPECT_NE(saved.error().find("No such file or directory"), std::string::npos) << saved.error();
 }
 
+// The codes name the player's language folders and are written to the file,
+// so their order (the list's order, not alphabetical) and spelling are fixed.
+TEST(LanguageTable, CodesStandInTheirStoredOrder) {
+  std::string codes;
+  for (const auto& language : LanguageTable) codes += std::string(language.Code) + " ";
+  EXPECT_EQ(codes,
+            "afr alb amh ara bas ben bos cat chi cro cze bul dan dut eng est fil fin fre gal ger gre heb hin hun "
+            "ind ice iri ita jap kor lat lit mac mal nor per pol por pun rom rus ser slo spa swa swe tam tha tur "
+            "ukr vie wel ");
+}
+
 }  // namespace
 }  // namespace config_tool

@@ -1,6 +1,7 @@
 #include "core/lang/lang.hpp"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "core/low/json.hpp"
@@ -16,9 +17,11 @@ const std::string kDefaultLang = "eng";
 enum class Folder { Missing, NotDir, Dir };
 
 // An id with a path separator or a dot entry would name a folder outside
-// "langs"; such a folder counts as missing, as does one whose status cannot be read.
+// "langs", and one with a NUL byte would be cut short there by the file
+// system; such a folder counts as missing, as does one whose status cannot be read.
 Folder queryFolder(const std::string& id, const std::string& dir) {
-  if (id.find('/') != std::string::npos || id == "." || id == "..") return Folder::Missing;
+  if (id.find_first_of(std::string_view("/\0", 2)) != std::string::npos || id == "." || id == "..")
+    return Folder::Missing;
   std::error_code err;
   const auto status = std::filesystem::status(dir, err);
   if (err || !std::filesystem::exists(status)) return Folder::Missing;

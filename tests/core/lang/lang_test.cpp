@@ -49,6 +49,8 @@ TEST_F(LangTree, ChoosesConfiguredFolderOrFallsBackToEnglish) {
       {".", {"langs/eng"}, "langs/eng"},
       {"../outside", {"outside", "langs/eng"}, "langs/eng"},
       {"fre/../../outside", {"outside", "langs/fre", "langs/eng"}, "langs/eng"},
+      // A file name ends at a NUL byte, so "..\0x" would be queried as "langs/..".
+      {std::string("..\0x", 4), {"langs/eng"}, "langs/eng"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("Lang '" + c.lang + "'");

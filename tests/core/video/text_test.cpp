@@ -33,8 +33,8 @@ class Text : public ::testing::Test {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     core::config::Config config;
     config.AppWindowName = "text";
-    config.XRes = kW;
-    config.YRes = kH;
+    config.XRes = width;
+    config.YRes = height;
     config.Framerate = 30;
     config.NumCPU = 1;
     auto made = video::Init(config);
@@ -56,8 +56,18 @@ class Text : public ::testing::Test {
     return ctx->pixels;
   }
 
+  std::int64_t width = kW, height = kH;
   testing_support::TempDir dir;
   std::unique_ptr<video::Context> ctx;
+};
+
+// The same on a window of odd size, where halving the size rounds down.
+class OddText : public Text {
+ protected:
+  OddText() {
+    width = 801;
+    height = 101;
+  }
 };
 
 }  // namespace
@@ -280,4 +290,27 @@ TEST_F(Text, WrappedTextGrowsByLinesAndWrapWidthsAreClamped) {
     EXPECT_EQ(ctx->DrawStrWrapped(0, str, width, -400, -50, false, 255, 255, 255, 0),
               (std::pair<std::int64_t, std::int64_t>{oneLineW, oneLineH}))
         << width;
+}
+
+// Positions are taken from the centre (width >> 1, height >> 1): on a window
+// of 801 x 101 the text asked for at (0, 0) has its box from (400, 50).
+TEST_F(OddText, BoxStartsAtTheCentreRoundedDown) {
+  const std::string str = "Odd";
+  const video::StrImage made = ctx->MakeStrImage(0, str, false, 0, 0, 0, 0);
+  ASSERT_TRUE(made.txtimg);
+  const std::function<void()> draws[] = {
+      [&] { ctx->DrawStr(0, str, 0, 0, false, 0, 0, 0, 255); },
+      [&] { ctx->DrawStrWrapped(0, str, 500, 0, 0, false, 0, 0, 0, 255); },
+      [&] { ctx->DrawStrImage(made.txtimg.get(), 0, 0, 255); },
+  };
+  for (std::size_t i = 0; i < std::size(draws); ++i) {
+    SCOPED_TRACE(i);
+    const auto after = drawn(draws[i], 77);
+    // Shade 255 and black glyphs blacken exactly the box.
+    for (std::int64_t row = 0; row < height; ++row)
+      for (std::int64_t col = 0; col < width; ++col) {
+        const bool inBox = col >= 400 && col < 400 + made.w && row >= 50 && row < 50 + made.h;
+        ASSERT_EQ(after[static_cast<std::size_t>((row * width + col) * 4)], inBox ? 0 : 77) << col << "," << row;
+      }
+  }
 }

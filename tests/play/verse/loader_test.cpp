@@ -137,7 +137,8 @@ TEST_F(VerseLoader, BrokenVariantsEndWithTheirMessage) {
        is("Cannot get verse 'alpha' info: Cannot load verse picture: Cannot open dir 'verses/alpha/picture'!")},
       {"circles start at 1", [=] { fs::rename(places + "0", places + "2"); },
        is("No circle dirs ('0', '1', ...) found in 'verses/alpha/places' or enumeration doesn't start from 0")},
-      {"a gap hides the circles above it", [=] { copyPlace(kGate, places + "3/01_extra/"); }, is("")},
+      // Circle 3 repeats the id "hall": read, it would fail the load.
+      {"a gap hides the circles above it", [=] { copyPlace(kGate, places + "3/01_hall/"); }, is("")},
       {"circle path is a file", [=] { writeFile(places + "2", ""); }, is("")},
       {"empty circle", [=] { fs::create_directories(places + "2"); },
        is("Circle exists, but has no places: 'verses/alpha/places/2/'")},
@@ -147,6 +148,11 @@ TEST_F(VerseLoader, BrokenVariantsEndWithTheirMessage) {
        is("Wrong dirname of place '.hidden': '.h' is not a decimal number")},
       {"place folder name too short", [=] { fs::create_directories(places + "1/03"); },
        is("Wrong dirname of place '03': shorter than three characters")},
+      {"place folder name of three characters gives the empty id", [=] {
+         fs::rename(places + "0/01_gate", places + "0/01_");
+         replaceIn(kAlpha + "places/1/02_yard/portals/yard_gate.json", R"("gate")", R"("")");
+       },
+       is("")},
       {"place number beyond the circle", [=] { fs::rename(places + "1/02_yard", places + "1/05_yard"); },
        is("Wrong dirname of place '05_yard': number 5 is outside 1 to 2")},
       {"place number zero", [=] { fs::rename(places + "0/01_gate", places + "0/00_gate"); },

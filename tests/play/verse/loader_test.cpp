@@ -76,6 +76,21 @@ TEST_F(VerseLoader, GeneratedVerseLoadsWhole) {
   EXPECT_EQ(v.Things[1]->Pic->W0(), 3);
   EXPECT_EQ(v.ThingId2Thing.at("lamp"), v.Things[1].get());
 
+  // Started at load: the verse picture at 1/3 cycle per second and every
+  // here-picture at 0.5, both for ever; the other pictures wait.
+  EXPECT_DOUBLE_EQ(v.Info.Pic->rate, 1.0 / 3);
+  EXPECT_EQ(v.Info.Pic->repeats, -1);
+  for (const auto& circle : v.Places) {
+    for (const auto& place : circle) {
+      EXPECT_DOUBLE_EQ(place->PicHere->rate, 0.5) << place->Info.Id;
+      EXPECT_EQ(place->PicHere->repeats, -1) << place->Info.Id;
+      EXPECT_EQ(place->PicThere->rate, 0) << place->Info.Id;
+      EXPECT_EQ(place->PicZones->rate, 0) << place->Info.Id;
+    }
+  }
+  EXPECT_EQ(v.HiddenPlacePic->rate, 0);
+  EXPECT_EQ(v.Things[0]->Pic->rate, 0);
+
   ASSERT_EQ(v.PortalLoopSounds.size(), 1u);
   EXPECT_NE(v.PortalLoopSounds[0], nullptr);
   ASSERT_EQ(v.PortalOpenSounds.size(), 1u);

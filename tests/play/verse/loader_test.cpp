@@ -76,6 +76,21 @@ TEST_F(VerseLoader, GeneratedVerseLoadsWhole) {
   EXPECT_EQ(v.Things[1]->Pic->W0(), 3);
   EXPECT_EQ(v.ThingId2Thing.at("lamp"), v.Things[1].get());
 
+  // Started at load: the verse picture at 1/3 cycle per second and every
+  // here-picture at 0.5, both for ever; the other pictures wait.
+  EXPECT_DOUBLE_EQ(v.Info.Pic->rate, 1.0 / 3);
+  EXPECT_EQ(v.Info.Pic->repeats, -1);
+  for (const auto& circle : v.Places) {
+    for (const auto& place : circle) {
+      EXPECT_DOUBLE_EQ(place->PicHere->rate, 0.5) << place->Info.Id;
+      EXPECT_EQ(place->PicHere->repeats, -1) << place->Info.Id;
+      EXPECT_EQ(place->PicThere->rate, 0) << place->Info.Id;
+      EXPECT_EQ(place->PicZones->rate, 0) << place->Info.Id;
+    }
+  }
+  EXPECT_EQ(v.HiddenPlacePic->rate, 0);
+  EXPECT_EQ(v.Things[0]->Pic->rate, 0);
+
   ASSERT_EQ(v.PortalLoopSounds.size(), 1u);
   EXPECT_NE(v.PortalLoopSounds[0], nullptr);
   ASSERT_EQ(v.PortalOpenSounds.size(), 1u);
@@ -137,7 +152,8 @@ TEST_F(VerseLoader, BrokenVariantsEndWithTheirMessage) {
        is("Cannot get verse 'alpha' info: Cannot load verse picture: Cannot open dir 'verses/alpha/picture'!")},
       {"circles start at 1", [=] { fs::rename(places + "0", places + "2"); },
        is("No circle dirs ('0', '1', ...) found in 'verses/alpha/places' or enumeration doesn't start from 0")},
-      {"a gap hides the circles above it", [=] { copyPlace(kGate, places + "3/01_extra/"); }, is("")},
+      // Circle 3 repeats the id "hall": read, it would fail the load.
+      {"a gap hides the circles above it", [=] { copyPlace(kGate, places + "3/01_hall/"); }, is("")},
       {"circle path is a file", [=] { writeFile(places + "2", ""); }, is("")},
       {"empty circle", [=] { fs::create_directories(places + "2"); },
        is("Circle exists, but has no places: 'verses/alpha/places/2/'")},
@@ -147,6 +163,11 @@ TEST_F(VerseLoader, BrokenVariantsEndWithTheirMessage) {
        is("Wrong dirname of place '.hidden': '.h' is not a decimal number")},
       {"place folder name too short", [=] { fs::create_directories(places + "1/03"); },
        is("Wrong dirname of place '03': shorter than three characters")},
+      {"place folder name of three characters gives the empty id", [=] {
+         fs::rename(places + "0/01_gate", places + "0/01_");
+         replaceIn(kAlpha + "places/1/02_yard/portals/yard_gate.json", R"("gate")", R"("")");
+       },
+       is("")},
       {"place number beyond the circle", [=] { fs::rename(places + "1/02_yard", places + "1/05_yard"); },
        is("Wrong dirname of place '05_yard': number 5 is outside 1 to 2")},
       {"place number zero", [=] { fs::rename(places + "0/01_gate", places + "0/00_gate"); },

@@ -1,5 +1,6 @@
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -58,6 +59,32 @@ TEST(VerseState, FirstVisitStartsAtFirstPlaceOfLastCircleAndWritesIt) {
   std::vector<std::string> entries;
   for (const auto& entry : fs::directory_iterator("states")) entries.push_back(entry.path().filename());
   EXPECT_EQ(entries, std::vector<std::string>{"v"});
+}
+
+TEST(VerseState, FolderAndFilesGetTheirModes) {
+  testing_support::TempDir scratch;
+  const mode_t oldMask = ::umask(0002);  // lets the modes asked for show through
+  Local local = visit();
+  const std::string got = errorOf(local.loadVerseState());
+  ::umask(oldMask);
+  ASSERT_EQ(got, "");
+  const auto mode = [](const std::string& path) { return fs::status(path).permissions(); };
+  const auto folder = static_cast<fs::perms>(0775);
+  const auto file = static_cast<fs::perms>(0664);
+  EXPECT_EQ(mode("states"), folder);
+  EXPECT_EQ(mode("states/v"), folder);
+  for (const char* name : {"place.json", "places.json", "portals.json", "things.json"})
+    EXPECT_EQ(mode(std::string("states/v/") + name), file) << name;
+
+  // Removing the folder makes the next visit start afresh.
+  local.Place = "hall";
+  local.Places.insert("hall");
+  ASSERT_EQ(errorOf(local.saveVerseState()), "");
+  fs::remove_all("states/v");
+  Local again = visit();
+  ASSERT_EQ(errorOf(again.loadVerseState()), "");
+  EXPECT_EQ(again.Place, "top");
+  EXPECT_EQ(again.Places, (std::set<std::string>{"top"}));
 }
 
 TEST(VerseState, RoundTripKeepsProgressAndStableBytes) {

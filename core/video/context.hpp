@@ -93,7 +93,8 @@ class Context {
   // the first that fails to load or differs in size from the first). The
   // picture is registered and lives until Clean. Errors: "Cannot open dir '"
   // + folder + "'!", "Cannot get stats of dir '" + folder + "'!", "Dir '" +
-  // folder + "' not found!"; for a path without "." the picture's own error.
+  // folder + "' not found!"; for a path without "." that is no picture,
+  // "Cannot load picture '" + apath + "': " + the picture library's text.
   low::Result<Animage*> LoadAnimage(const std::string& apath);
   // Draws the current frame of `animg` at (x, y) from the screen centre; nothing
   // while drawing is locked or without a picture.

@@ -27,8 +27,9 @@ class FileDescriptor {
 };
 
 // The folder must exist and be a directory; it is opened only for this test.
+// Non-blocking, so that a named pipe in its place is refused instead of waiting for a writer.
 low::Status checkFolder(const std::string& folder) {
-  const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_CLOEXEC));
+  const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return low::fail("Cannot open dir '" + folder + "'!");
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return low::fail("Cannot get stats of dir '" + folder + "'!");

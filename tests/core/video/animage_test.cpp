@@ -51,6 +51,8 @@ TEST(AnimageSync, StepsByTheClock) {
       {4, 1, 0, 1, 9999, 3, 0.0},
       // Before its start an animation shows frame 0.
       {4, 1, 5000, -1, 1000, 0, 0.0},
+      {4, 1, 5000, -1, 4500, 0, 0.0},  // p = -1.5 would give a negative index
+      {4, 1, 5000, 0, 4500, 0, 0.0},
   };
   for (const Case& c : cases) {
     video::Animage animg;

@@ -95,6 +95,42 @@ TEST_F(VideoInitTest, SizeZeroIsTakenFromTheDisplayAndWrittenBack) {
   EXPECT_EQ(config.YRes, desktop.h);
 }
 
+TEST_F(VideoInitTest, WindowModeFollowsFullScrAndFullScrDesk) {
+  SDL_DisplayMode desktop{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  struct Case {
+    bool fullScr, fullScrDesk;
+    std::int64_t xres, yres;
+    Uint32 fullscreenFlags;  // the window's flags masked by SDL_WINDOW_FULLSCREEN_DESKTOP
+    int w, h;
+  };
+  const Case cases[] = {
+      // Desktop full screen ignores the settings' size; the real one is written back.
+      {true, true, 320, 200, SDL_WINDOW_FULLSCREEN_DESKTOP, desktop.w, desktop.h},
+      // Exclusive full screen with size 0 takes display 0's first mode.
+      {true, false, 0, 0, SDL_WINDOW_FULLSCREEN, desktop.w, desktop.h},
+      // Without FullScr, FullScrDesk does not matter: an ordinary window.
+      {false, true, 320, 200, 0, 320, 200},
+  };
+  for (const Case& c : cases) {
+    config.FullScr = c.fullScr;
+    config.FullScrDesk = c.fullScrDesk;
+    config.XRes = c.xres;
+    config.YRes = c.yres;
+    auto ctx = open();
+    ASSERT_TRUE(ctx);
+    const std::string label = std::string("FullScr ") + (c.fullScr ? "set" : "clear") + ", FullScrDesk " +
+                              (c.fullScrDesk ? "set" : "clear");
+    EXPECT_EQ(SDL_GetWindowFlags(ctx->window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP, c.fullscreenFlags) << label;
+    EXPECT_EQ(ctx->W(), c.w) << label;
+    EXPECT_EQ(ctx->H(), c.h) << label;
+    EXPECT_EQ(config.XRes, c.w) << label;
+    EXPECT_EQ(config.YRes, c.h) << label;
+    EXPECT_EQ(ctx->pixels.size(), static_cast<std::size_t>(c.w * c.h * 4)) << label;
+    ctx->Drop();
+  }
+}
+
 TEST_F(VideoInitTest, PresentsOncePerIntervalWithoutMakingUpLatePasses) {
   auto ctx = open();
   ASSERT_TRUE(ctx);
@@ -245,6 +281,26 @@ TEST(VideoDraw, OutlineBlendsEveryBorderPixelOnce) {
         if (x == 1 || y == 1 || x == c.w || y == c.h) expected[{x, y}] = 1;
     EXPECT_EQ(view.blendCounts(), expected) << c.w << "x" << c.h;
     EXPECT_EQ(expected.size(), static_cast<std::size_t>(2 * (c.w + c.h) - 4));
+  }
+}
+
+TEST(VideoDraw, OutlineBelowTwoPixelsFollowsTheSameFourLines) {
+  using Counts = std::map<std::pair<std::int64_t, std::int64_t>, int>;
+  struct Case {
+    std::int64_t w, h;
+    Counts expected;  // top-left at (4, 4)
+  };
+  const Case cases[] = {
+      // A cross of five whose middle every line blends.
+      {1, 1, {{{4, 4}, 4}, {{3, 4}, 1}, {{5, 4}, 1}, {{4, 3}, 1}, {{4, 5}, 1}}},
+      {3, 1, {{{4, 4}, 2}, {{5, 4}, 2}, {{6, 4}, 2}, {{6, 3}, 1}, {{4, 5}, 1}}},
+  };
+  for (const Case& c : cases) {
+    video::Context ctx = rawContext(10, 10, 255);
+    ctx.DrawRect(-1, -1, c.w, c.h, 0, 0, 0, 128, false);
+    Canvas view(10, 10);
+    view.bytes = ctx.pixels;
+    EXPECT_EQ(view.blendCounts(), c.expected) << c.w << "x" << c.h;
   }
 }
 

@@ -133,6 +133,72 @@ TEST(PutFrameMix, WeightZeroLooksLikeTheFirstFrame) {
   EXPECT_EQ(plain.bytes, mixed.bytes);
 }
 
+namespace {
+
+// The blits pixel by pixel: the buffer pixel (bx, by) takes the source pixel
+// (bx - left, by - top) when there is one; with `second` all four bytes are
+// mixed first with weight `fract` on it.
+void referenceBlit(const video::Frame& first, const video::Frame* second, std::int64_t fract, Canvas& canvas,
+                   std::int64_t x, std::int64_t y, bool center) {
+  const std::int64_t left = center ? x - (first.width >> 1) : x, top = center ? y - (first.height >> 1) : y;
+  for (std::int64_t by = 0; by < canvas.h; ++by)
+    for (std::int64_t bx = 0; bx < canvas.w; ++bx) {
+      const std::int64_t sx = bx - left, sy = by - top;
+      if (sx < 0 || sy < 0 || sx >= first.width || sy >= first.height) continue;
+      const std::int64_t offset = (sy * first.width + sx) * 4;
+      std::int64_t src[4];
+      for (int i = 0; i < 4; ++i)
+        src[i] = second == nullptr ? first.pixels[offset + i]
+                                   : (first.pixels[offset + i] * (256 - fract) + second->pixels[offset + i] * fract) >> 8;
+      std::uint8_t* old = canvas.at(bx, by);
+      for (int i = 0; i < 3; ++i) old[i] = static_cast<std::uint8_t>((src[i] * src[3] + old[i] * (256 - src[3])) >> 8);
+    }
+}
+
+video::Frame randomFrame(std::int64_t w, std::int64_t h, std::mt19937& random) {
+  video::Frame frame = video::MakeFrame(w, h);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (std::size_t i = 0; i < frame.byteSize(); ++i) frame.pixels[i] = static_cast<std::uint8_t>(byte(random));
+  return frame;
+}
+
+}  // namespace
+
+TEST(PutFrame, PlainAndMixedMatchThePixelByPixelRuleWhereverPlaced) {
+  std::mt19937 random(777);
+  std::uniform_int_distribution<int> byte(0, 255);
+  struct Case {
+    std::int64_t fw, fh, x, y;
+    bool center;
+  };
+  // Over each edge, past corners, centred with odd and even sizes, larger
+  // than the buffer; widths around the vector width of the row kernels.
+  const Case cases[] = {
+      {11, 7, -4, 3, false},  {11, 7, 25, 3, false},  {11, 7, 6, -3, false}, {11, 7, 6, 15, false},
+      {11, 7, -5, -5, false}, {11, 7, 27, 16, false}, {9, 5, 0, 0, true},    {10, 6, 31, 19, true},
+      {9, 5, 16, 10, true},   {50, 30, -9, -4, false}, {50, 30, 16, 10, true}, {1, 1, 31, 19, false},
+      {17, 3, 8, 2, false},   {11, 7, 32, 0, false},  {11, 7, -11, 0, false},
+  };
+  for (const Case& c : cases) {
+    const video::Frame one = randomFrame(c.fw, c.fh, random);
+    const video::Frame two = randomFrame(c.fw, c.fh, random);
+    Canvas background(32, 20);
+    for (auto& b : background.bytes) b = static_cast<std::uint8_t>(byte(random));
+    const std::int64_t fract = byte(random);
+
+    Canvas expected = background, got = background;
+    referenceBlit(one, nullptr, 0, expected, c.x, c.y, c.center);
+    video::putFrame(one, got.data(), got.w, got.h, c.x, c.y, c.center);
+    EXPECT_EQ(got.bytes, expected.bytes) << "plain " << c.fw << "x" << c.fh << " at " << c.x << "," << c.y;
+
+    expected = background;
+    got = background;
+    referenceBlit(one, &two, fract, expected, c.x, c.y, c.center);
+    video::putFrameMix(one, two, fract, got.data(), got.w, got.h, c.x, c.y, c.center);
+    EXPECT_EQ(got.bytes, expected.bytes) << "mixed " << c.fw << "x" << c.fh << " at " << c.x << "," << c.y;
+  }
+}
+
 TEST(GetPixel, ReadsRedGreenBlueAlphaAndZerosOutside) {
   const video::Frame frame = coordinateFrame(4, 3, 99);
   const video::Rgba inside = frame.getPixel(3, 2);

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/video/context.hpp"
@@ -105,6 +106,8 @@ TEST_F(LoaderTest, EmptyFolderGivesAPictureWithoutFrames) {
 TEST_F(LoaderTest, FolderErrorsNameTheFolderAndRegisterNothing) {
   writeText("junk.png");  // exists but is no picture: looked up as folder "junk"
   writeText("plain");     // "plain.png" fails, and "plain" is a file, not a folder
+  // A named pipe in the folder's place is refused at once, not waited on.
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
   struct Case {
     std::string apath, error;
   };
@@ -112,6 +115,7 @@ TEST_F(LoaderTest, FolderErrorsNameTheFolderAndRegisterNothing) {
       {path("missing.png"), "Cannot open dir '" + path("missing") + "'!"},
       {path("junk.png"), "Cannot open dir '" + path("junk") + "'!"},
       {path("plain.png"), "Dir '" + path("plain") + "' not found!"},
+      {path("pipe.png"), "Dir '" + path("pipe") + "' not found!"},
   };
   for (const Case& c : cases) {
     auto animg = ctx.LoadAnimage(c.apath);

@@ -44,6 +44,11 @@ TEST(Player, FatalErrorsPrintOneLineAndExitWithStatusOne) {
        "Error: Cannot load settings: Cannot decode 'config.json': Cannot unmarshal json data: "},
       {"config member of the wrong type", [] { writeFile("config.json", R"({"Framerate":30.0})"); },
        "Error: Cannot load settings: Cannot decode 'config.json': Cannot unmarshal json data: "},
+      {"window that cannot be made", [] { writeFile("config.json", R"({"Framerate":0,"Mute":true})"); },
+       "Error: Cannot init Context: Cannot init Video context: "},
+      {"missing language names", [] { std::filesystem::remove("langs/natives.json"); },
+       "Error: Cannot init Context: Cannot init Language context: Cannot load native language names from "
+       "'langs/natives.json': Cannot read json: "},
       {"font size of the wrong type", [] { writeFile("fonts/fonts.json", R"({"SystemSize":12.5})"); },
        "Error: Cannot play: Cannot load fonts: Cannot decode 'fonts/fonts.json': Cannot unmarshal json data: "},
       {"missing selection", [] { std::filesystem::remove("states/verse.json"); },

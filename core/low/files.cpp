@@ -61,19 +61,20 @@ std::string folderOf(const std::string& path) {
 }
 
 // The file that an in-place write of `path` would change: symbolic links are
-// followed, also a dangling one, whose missing target is then created.
-std::string writeTarget(const std::string& path) {
+// followed, also a dangling one, whose missing target is then created. A chain
+// too long or looping fails as opening it would, rather than replacing a link.
+Result<std::string> writeTarget(const std::string& path) {
   std::string current = path;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat info{};
     if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
     char link[PATH_MAX];
     const ssize_t length = ::readlink(current.c_str(), link, sizeof link - 1);
-    if (length < 0) return current;
+    if (length < 0) return std::unexpected(systemError("readlink", current, errno));
     std::string target(link, static_cast<std::size_t>(length));
     current = target.starts_with('/') ? target : folderOf(current) + "/" + target;
   }
-  return current;
+  return std::unexpected(systemError("open", path, ELOOP));
 }
 
 }  // namespace
@@ -96,7 +97,9 @@ Result<std::string> ReadFile(const std::string& path) {
 }
 
 Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
-  const std::string target = writeTarget(path);
+  const auto resolved = writeTarget(path);
+  if (!resolved) return std::unexpected(resolved.error());
+  const std::string& target = *resolved;
   struct stat old{};
   const bool existed = ::stat(target.c_str(), &old) == 0;
 

@@ -9,6 +9,10 @@ namespace core::low {
 
 namespace {
 
+// Deeper nesting is refused: the tree is built and freed recursively, and a
+// file of nothing but brackets must fail, not exhaust the stack.
+constexpr std::size_t kMaxDepth = 10000;
+
 // Builds a JsonValue from nlohmann's event stream. A DOM would merge duplicate
 // members; the events keep every member, in file order.
 class TreeBuilder : public nlohmann::json::json_sax_t {
@@ -96,6 +100,10 @@ class TreeBuilder : public nlohmann::json::json_sax_t {
     return true;
   }
   bool open(JsonValue value) {
+    if (stack_.size() >= kMaxDepth) {
+      failure = "exceeded max depth of " + std::to_string(kMaxDepth) + " nested arrays and objects";
+      return false;
+    }
     JsonValue* place = slot();
     *place = std::move(value);
     stack_.push_back(place);
@@ -122,6 +130,8 @@ std::string_view kindName(const JsonValue& value) {
 }  // namespace
 
 Result<JsonValue> ParseJSON(std::string_view text) {
+  // Only white space may surround the value; the parser alone would skip a byte order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) return fail("invalid character: byte order mark before the value");
   TreeBuilder builder;
   bool parsed = false;
   try {

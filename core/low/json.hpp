@@ -53,8 +53,9 @@ struct JsonValue {
   std::vector<std::pair<std::string, JsonValue>> members;
 };
 
-// Parses one JSON value with nothing but white space around it.
-// Errors: the parser's own description of the first fault.
+// Parses one JSON value with nothing but white space around it (a byte order
+// mark is not white space). Errors: the parser's own description of the first
+// fault; nesting deeper than 10000 arrays and objects fails.
 Result<JsonValue> ParseJSON(std::string_view text);
 
 // Records to the generic binding: see the comment at the top.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/video/context.hpp"
 #include "play/play.hpp"
 #include "support/player_folder.hpp"
 
@@ -37,6 +40,12 @@ class PlayLoop : public ::testing::Test {
 struct Marker {
   int value = 0;
 };
+
+// A 2 x 2 red PNG picture.
+constexpr char kRedPng[] =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08"
+    "\x02\x00\x00\x00\xfd\xd4\x9a\x73\x00\x00\x00\x10\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00\x44\x0c"
+    "\x10\x0a\x00\x1f\xee\x03\xfd\x8b\x5f\x14\xd4\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
 
 }  // namespace
 
@@ -152,4 +161,33 @@ TEST_F(PlayLoop, FontsThatDoNotLoadEndTheRunBeforeTheSelectionIsRead) {
     EXPECT_EQ(result.error().text.find("playstate"), std::string::npos) << result.error().text;
     EXPECT_FALSE(played);
   }
+}
+
+TEST_F(PlayLoop, BetweenPlaysTheScreenIsBlackAndTheEngineEmptyButFontsStay) {
+  writeFile("red.png", std::string_view(kRedPng, sizeof kRedPng - 1));
+  writeFile("langs/eng/words.json", R"({"k":"v"})");
+  std::vector<std::string> seen;
+  play::Plays plays{
+      {"INTRO",
+       [&](core::Context& ctx, play::state::States& s) {
+         auto picture = ctx.LoadAnimage("red.png");
+         if (!picture) return low::Status{std::unexpected(picture.error())};
+         if (auto added = ctx.LangAddFile("words.json"); !added) return added;
+         ctx.DrawRect(-ctx.VideoW() / 2, -ctx.VideoH() / 2, ctx.VideoW(), ctx.VideoH(), 255, 255, 255, 255, true);
+         seen.push_back("pictures=" + std::to_string(ctx.video->animages.size()) + " k=" + ctx.LangGet("k"));
+         s.Control->NextPlay = "META";
+         return low::Status{};
+       }},
+      {"META",
+       [&](core::Context& ctx, play::state::States& s) {
+         const auto& pixels = ctx.video->pixels;
+         const bool black = std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t b) { return b == 0; });
+         seen.push_back("pictures=" + std::to_string(ctx.video->animages.size()) + " k=" + ctx.LangGet("k") +
+                        " black=" + (black ? "yes" : "no") + " fonts=" + (ctx.FontHeight(6) > 0 ? "yes" : "no"));
+         s.Control->Terminate = true;
+         return low::Status{};
+       }},
+  };
+  ASSERT_TRUE(play::Play(*engine, plays));
+  EXPECT_EQ(seen, (std::vector<std::string>{"pictures=1 k=v", "pictures=0 k= black=yes fonts=yes"}));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include "core/config/config.hpp"
 #include "support/temp_dir.hpp"
 
@@ -63,4 +65,22 @@ TEST(ConfigLoad, FailuresCarryTheFileSentence) {
     EXPECT_TRUE(loaded.error().text.starts_with(std::string("Cannot decode 'config.json': ") + c.cause))
         << loaded.error().text;
   }
+}
+
+TEST(ConfigLoad, NumCPUCountsOnlyTheProcessorsThisProcessMayUse) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+
+  testing_support::TempDir dir;
+  writeFile("config.json", "{}");
+  auto loaded = config::Load();
+  sched_setaffinity(0, sizeof all, &all);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->NumCPU, 1);
 }

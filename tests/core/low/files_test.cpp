@@ -88,6 +88,18 @@ TEST(EncodeJSON, WritesThroughASymbolicLink) {
   EXPECT_EQ(readFile("real/later.json"), "\"n\"");
 }
 
+TEST(EncodeJSON, LoopOfSymbolicLinksFailsAndStaysALoop) {
+  testing_support::TempDir dir;
+  fs::create_symlink("b.json", "a.json");
+  fs::create_symlink("a.json", "b.json");
+  auto result = low::EncodeJSON("a.json", std::string("x"));
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().text.starts_with("Cannot write json: ")) << result.error().text;
+  EXPECT_TRUE(fs::is_symlink("a.json"));
+  EXPECT_TRUE(fs::is_symlink("b.json"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+}
+
 TEST(EncodeJSON, FailureIsReportedAndLeavesTheOldFileIntact) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   testing_support::TempDir dir;

@@ -165,7 +165,8 @@ TEST(DecodeJSON, FileErrorsCarryTheirSentences) {
   EXPECT_TRUE(missing.error().text.starts_with("Cannot read json: ")) << missing.error().text;
 
   // Malformed content stores nothing, even what came before the fault.
-  for (const char* text : {R"({"XRes":5,)", R"({"XRes":5} x)", "", R"({"XRes":5}{})", "// c\n{}"}) {
+  for (const char* text :
+       {R"({"XRes":5,)", R"({"XRes":5} x)", "", R"({"XRes":5}{})", "// c\n{}", "\xEF\xBB\xBF{\"XRes\":5}"}) {
     testing_support::writeFile("bad.json", text);
     Record untouched;
     auto bad = low::DecodeJSON("bad.json", untouched);
@@ -179,6 +180,18 @@ TEST(DecodeJSON, FileErrorsCarryTheirSentences) {
   ASSERT_FALSE(mismatch);
   EXPECT_TRUE(mismatch.error().text.starts_with("Cannot unmarshal json data: cannot store string"))
       << mismatch.error().text;
+}
+
+TEST(DecodeJSON, NestingTooDeepFailsInsteadOfExhaustingTheStack) {
+  const auto nested = [](std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+  };
+  EXPECT_TRUE(low::ParseJSON(nested(10000)));
+  for (std::size_t depth : {std::size_t{10001}, std::size_t{3000000}}) {
+    auto deep = low::ParseJSON(nested(depth));
+    ASSERT_FALSE(deep) << depth;
+    EXPECT_NE(deep.error().text.find("depth"), std::string::npos) << deep.error().text;
+  }
 }
 
 TEST(DecodeJSON, PlainTextAndListTargets) {

@@ -52,6 +52,8 @@ void Disposer::work() {
 bool CinemaLoaders::Start(std::function<void(std::stop_token)> body) {
   reap();
   try {
+    // Room first: once the thread runs, keeping it must not fail.
+    loaders_.reserve(loaders_.size() + 1);
     auto finished = std::make_shared<std::atomic<bool>>(false);
     std::jthread thread([body = std::move(body), finished](std::stop_token cancel) {
       body(cancel);

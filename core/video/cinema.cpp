@@ -1,11 +1,21 @@
 // The cinema operations of the video part: loading into the pair, flipping,
 // and the single and transition draws.
+#include <optional>
 #include <utility>
 
 #include "core/video/cinema_geometry.hpp"
 #include "core/video/context.hpp"
 
 namespace core::video {
+
+namespace {
+
+// One cinema at its placement, the current frame mixed with the next.
+void drawPlaced(Context& video, const Animage* cinema, const std::optional<CinemaPlacement>& placed) {
+  if (placed) video.DrawAnimageScaled(cinema, placed->x, placed->y, placed->w, placed->h, placed->alpha, true);
+}
+
+}  // namespace
 
 bool Context::LoadRunCinemaAsync(const std::string& cpath, low::Completion sem) {
   if (!cinemasPair->tryLock()) return false;
@@ -24,8 +34,7 @@ void Context::cleanCinemas() {
 
 void Context::drawCinemaSingleAlpha(const Animage* cinema, std::int64_t alpha) {
   if (cinema == nullptr) return;
-  if (const auto placed = fitCinema(width, height, cinema->W0(), cinema->H0(), static_cast<double>(alpha)))
-    DrawAnimageScaled(cinema, placed->x, placed->y, placed->w, placed->h, placed->alpha, true);
+  drawPlaced(*this, cinema, fitCinema(width, height, cinema->W0(), cinema->H0(), static_cast<double>(alpha)));
 }
 
 void Context::DrawCinemaSingle() {
@@ -46,12 +55,9 @@ void Context::DrawCinemaTransit(double lambda, std::pair<std::int64_t, std::int6
   if (!front) return;
   const auto placed = transitCinemas(width, height, front->W0(), front->H0(), back->W0(), back->H0(), lambda,
                                      rectCenter.first, rectCenter.second, rectWidth);
-  if (placed.front)
-    DrawAnimageScaled(front.get(), placed.front->x, placed.front->y, placed.front->w, placed.front->h,
-                      placed.front->alpha, true);
-  if (placed.back)
-    DrawAnimageScaled(back.get(), placed.back->x, placed.back->y, placed.back->w, placed.back->h, placed.back->alpha,
-                      true);
+  // The back is drawn over the front.
+  drawPlaced(*this, front.get(), placed.front);
+  drawPlaced(*this, back.get(), placed.back);
 }
 
 }  // namespace core::video

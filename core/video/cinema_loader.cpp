@@ -1,5 +1,6 @@
 #include "core/video/cinema_loader.hpp"
 
+#include <exception>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -51,6 +52,8 @@ void Disposer::work() {
 bool CinemaLoaders::Start(std::function<void(std::stop_token)> body) {
   reap();
   try {
+    // Room first: once the thread runs, keeping it must not fail.
+    loaders_.reserve(loaders_.size() + 1);
     auto finished = std::make_shared<std::atomic<bool>>(false);
     std::jthread thread([body = std::move(body), finished](std::stop_token cancel) {
       body(cancel);
@@ -92,25 +95,37 @@ low::Status loadFromVideo(Animage& cinema, const std::string& fpath, std::stop_t
   return {};
 }
 
+namespace {
+
+// Fills the back slot with the decoded clip, running, then marks it ready; on
+// a decoding error the slot ends empty. Throws when memory runs out.
+void fillBack(AnimagePair& pair, int back, const std::string& apath, std::int64_t repeats, std::stop_token cancel,
+              Disposer& disposer) {
+  auto cinema = std::make_shared<Animage>();
+  disposer.Dispose(pair.put(back, cinema));
+  if (loadFromVideo(*cinema, apath, std::move(cancel))) {
+    cinema->Run(cinema->rate, 0, repeats);
+    // Published last: whoever sees it ready sees the frames and running state.
+    cinema->ready.store(true, std::memory_order_release);
+    return;
+  }
+  // The error is dropped: a failed cinema shows nothing.
+  disposer.Dispose(pair.clean(back));
+}
+
+}  // namespace
+
 void loadRunAnimageFromVideo(AnimagePair& pair, const std::string& apath, std::int64_t repeats, low::Completion sem,
                              std::stop_token cancel, Disposer& disposer) {
   // The front index cannot change while this loader holds the busy flag.
   const int back = 1 - pair.thisSlot();
-  std::shared_ptr<Animage> cinema;
   try {
-    cinema = std::make_shared<Animage>();
-  } catch (const std::bad_alloc&) {
+    fillBack(pair, back, apath, repeats, std::move(cancel), disposer);
+  } catch (const std::exception&) {
+    // Running out of memory fails the load like a decoding error, and the
+    // thread must not end by an exception: the flag and the signal follow.
+    pair.clean(back);
   }
-  disposer.Dispose(pair.put(back, cinema));
-  if (cinema && loadFromVideo(*cinema, apath, std::move(cancel))) {
-    cinema->Run(cinema->rate, 0, repeats);
-    // Published last: whoever sees it ready sees the frames and running state.
-    cinema->ready.store(true, std::memory_order_release);
-  } else {
-    // The error is dropped: a failed cinema shows nothing.
-    disposer.Dispose(pair.clean(back));
-  }
-  cinema.reset();
   pair.unlock();
   sem.Send(true);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -95,7 +96,16 @@ class ConvertPool {
   ConvertPool(std::vector<SwsPtr> converters, int width, int height)
       : width_(width), height_(height), converters_(std::move(converters)) {
     for (auto& slot : queue_) slot.picture.reset(av_frame_alloc());
-    for (std::size_t i = 0; i < converters_.size(); ++i) workers_.emplace_back([this, i] { work(i); });
+    workers_.reserve(converters_.size());
+    for (std::size_t i = 0; i < converters_.size(); ++i) {
+      // Fewer threads only slow the decode down; the ones started must still
+      // be joined, so a failed start must not leave the constructor.
+      try {
+        workers_.emplace_back([this, i] { work(i); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
   }
   ~ConvertPool() {
     {
@@ -111,6 +121,8 @@ class ConvertPool {
   bool allocated() const {
     return std::all_of(queue_.begin(), queue_.end(), [](const Job& job) { return job.picture != nullptr; });
   }
+  // False when not one converting thread could start.
+  bool started() const { return !workers_.empty(); }
 
   // Hands `picture`'s reference over to be converted into `dst`; waits while
   // the queue is full. Errors: the first conversion failure.
@@ -271,6 +283,7 @@ low::Result<Clip> DecodeClip(const std::string& fpath, std::stop_token cancel, D
   PacketPtr packet(av_packet_alloc());
   FramePtr picture(av_frame_alloc());
   if (!packet || !picture || !pool.allocated()) return avFail(AVERROR(ENOMEM), allocPrefix);
+  if (!pool.started()) return avFail(AVERROR(EAGAIN), "Cannot start converting '" + fpath + "': ");
 
   bool draining = false;
   while (!draining) {

@@ -46,7 +46,9 @@ struct DecodeOptions {
 // packet: " + cause; "Fatal error during decoding: " + cause; "Error
 // rescaling: " + cause; "Frame size or pixel format changed in '<fpath>'!";
 // "Cannot allocate frames of '<fpath>': " + cause (out of memory);
-// "Decoding of '<fpath>' cancelled".
+// "Cannot start converting '<fpath>': " + cause (no thread could start);
+// "Decoding of '<fpath>' cancelled". Small allocations that fail throw
+// std::bad_alloc.
 low::Result<Clip> DecodeClip(const std::string& fpath, std::stop_token cancel, DecodeOptions options = {});
 
 // The rate rule of Clip::rate, for an average frame rate num/den and a

@@ -125,6 +125,35 @@ TEST_F(CinemaDraw, ZoomStartsWithTheBackOverThePortalRectangle) {
   EXPECT_EQ(blue(15, 7), 200);
 }
 
+TEST_F(CinemaDraw, ZoomDrawsTheBackOverTheFront) {
+  // Both 16 x 8 in a 16 x 8 window, rectangle 4 wide at (12, 4), lambda 0.5:
+  // k = 0.25, z = 4; the front is 40 x 20 from (-20, -6) covering the window,
+  // the back 10 x 5 from column 5, row 2, both at alpha 128. White front then
+  // black back: 127 where only the front lies, (127 * 128) >> 8 = 63 where
+  // the back covers it (the other order would give 127 there as well).
+  setFront(solidCinema(16, 8, {{255, 255, 255}}));
+  setBack(solidCinema(16, 8, {{0, 0, 0}}));
+  video.DrawCinemaTransit(0.5, {12, 4}, 4);
+  for (std::int64_t y = 0; y < 8; ++y)
+    for (std::int64_t x = 0; x < 16; ++x) {
+      const bool underBack = x >= 5 && x < 15 && y >= 2 && y < 7;
+      ASSERT_EQ(blue(x, y), underBack ? 63 : 127) << x << "," << y;
+    }
+}
+
+TEST_F(CinemaDraw, FlipFreesTheOldFrontAndShowsTheBack) {
+  auto oldFront = solidCinema(2, 2, {{1, 1, 1}});
+  const std::weak_ptr<Animage> watch = oldFront;
+  setFront(std::move(oldFront));
+  const auto back = solidCinema(2, 2, {{2, 2, 2}});
+  setBack(back);
+  video.FlipCinemas();
+  EXPECT_EQ(video.cinemasPair->front(), back);
+  EXPECT_FALSE(video.cinemasPair->slot(1 - video.cinemasPair->thisSlot()));
+  video.cinemaDisposer->Flush();
+  EXPECT_TRUE(watch.expired());
+}
+
 TEST_F(CinemaDraw, SyncStepsReadyCinemasInBothSlots) {
   video.framerate = 1000;
   auto front = solidCinema(2, 2, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});

@@ -115,6 +115,11 @@ TEST(DecodeClip, FailuresNameTheirCause) {
     else
       EXPECT_EQ(decoded.error().text, c.error);
   }
+  // A path that names another protocol is refused, although that protocol
+  // would lead to a readable clip.
+  auto viaProtocol = DecodeClip("concat:" + clip("count.mp4"), {});
+  ASSERT_FALSE(viaProtocol.has_value());
+  EXPECT_TRUE(viaProtocol.error().text.starts_with("Error creating context: ")) << viaProtocol.error().text;
 }
 
 TEST(DecodeClip, StopRequestEndsTheDecode) {

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include <SDL.h>
+
 namespace core::audio {
 
 Loaders::~Loaders() { CancelAll(); }
@@ -12,10 +14,13 @@ void Loaders::Start(Work work) {
   try {
     loader.thread = std::thread([&loader, &cancel = cancel_, work] {
       work(cancel);
+      // SDL keeps an error text per thread; a thread it did not make must free it.
+      SDL_TLSCleanup();
       loader.finished.store(true, std::memory_order_release);
     });
   } catch (const std::system_error&) {
-    // Without a thread the load still happens and signals, only not in the background.
+    // Without a thread the load still happens and signals, only not in the background
+    // (and the caller's thread keeps its own SDL state).
     loaders_.pop_back();
     work(cancel_);
   }

@@ -1,6 +1,5 @@
 #include "core/audio/sound_pair.hpp"
 
-#include <SDL.h>
 #include <SDL_mixer.h>
 
 namespace core::audio {
@@ -14,8 +13,6 @@ bool SoundPair::loadPlaySoundAsync(const std::string& spath, int repeats, low::C
     release();
     // Sent after the release: the receiver may use the back slot once it has the signal.
     sem.Send(true);
-    // SDL keeps an error text per thread; a thread it did not make must free it.
-    SDL_TLSCleanup();
   });
   return true;
 }

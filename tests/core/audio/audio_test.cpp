@@ -1,4 +1,5 @@
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -71,6 +72,34 @@ TEST_F(AudioTest, InitOpensTheMixerWithChannelZeroReservedInGroupOne) {
   EXPECT_EQ(Mix_AllocateChannels(-1), 33);
   EXPECT_EQ(Mix_GroupCount(1), 1);
   EXPECT_EQ(Mix_GroupAvailable(1), 0);
+}
+
+TEST_F(AudioTest, InitFailsWithTheMixersOwnErrorWhenNoDeviceOpens) {
+  // The mixer starts the audio subsystem itself, here with a driver that does not exist.
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  const char* driver = "no-such-driver";
+  ::setenv("SDL_AUDIODRIVER", driver, 1);
+  auto made = Init(soundConfig());
+  const int failed = SDL_InitSubSystem(SDL_INIT_AUDIO);
+  const std::string expected = SDL_GetError();
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+
+  ASSERT_NE(failed, 0);
+  ASSERT_FALSE(made.has_value());
+  EXPECT_EQ(made.error().text, expected);
+  EXPECT_FALSE(expected.empty());
+}
+
+TEST_F(AudioTest, DropClosesTheMixer) {
+  Context& audio = open(soundConfig());
+  ASSERT_TRUE(audio.LoadSound(files->wav).has_value());
+  audio.Clean();
+  audio.Drop();
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 0);
+  ctx.reset();
 }
 
 TEST_F(AudioTest, LoopsTakeChannelsOneToThirtyTwoAndThenFail) {

@@ -133,6 +133,57 @@ TEST_F(SoundPairTest, FailedLoadStillSignalsAndEmptiesTheBackSlot) {
   }
 }
 
+// With every channel taken, a loader still fills the back slot, records -1 and
+// signals; freeing that sound later must not halt the channels of others.
+TEST_F(SoundPairTest, LoaderWithoutAFreeChannelKeepsASilentSoundAndHaltsNothingLater) {
+  Context& audio = open(soundConfig());
+  Sound* snd = *audio.LoadSound(files->wav);
+  for (int i = 0; i < 32; ++i) ASSERT_TRUE(audio.PlaySoundLoop(snd).has_value());
+
+  loadAndWait(audio, &Context::LoadPlayAmbientAsync, files->ogg);
+  const SoundPair& pair = *audio.ambientsPair;
+  ASSERT_NE(back(pair), nullptr);
+  EXPECT_EQ(back(pair)->channel, kNoChannel);
+
+  audio.FlipAmbients();
+  ASSERT_NE(front(pair), nullptr);
+  audio.FlipAmbients();
+  EXPECT_EQ(front(pair), nullptr);
+  EXPECT_EQ(Mix_Playing(-1), 32) << "the plain loops go on";
+}
+
+// The main thread goes on loading, playing and halting sounds while both
+// loaders decode and start theirs.
+TEST_F(SoundPairTest, MainThreadUsesTheMixerWhileLoadersRun) {
+  Context& audio = open(soundConfig());
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    auto [ambientSent, ambient] = low::MakeOneShot<bool>();
+    auto [musicSent, music] = low::MakeOneShot<bool>();
+    ASSERT_TRUE(audio.LoadPlayAmbientAsync(files->longOgg, ambientSent));
+    ASSERT_TRUE(audio.LoadPlayMusicAsync(files->ogg, musicSent));
+    bool ambientDone = false, musicDone = false;
+    while (!ambientDone || !musicDone) {
+      auto loaded = audio.LoadSound(round % 2 ? files->wav : files->ogg);
+      ASSERT_TRUE(loaded.has_value()) << loaded.error().text;
+      EXPECT_TRUE(audio.PlaySoundLoop(*loaded).has_value());
+      EXPECT_TRUE(audio.PlaySound(*loaded).has_value());
+      EXPECT_TRUE(audio.StopSound(*loaded).has_value());
+      EXPECT_TRUE(audio.LoadPlaySpeech(files->wav).has_value());
+      audio.SetAmbientsVolumes(50, 50);
+      audio.SetMusicsVolumes(50, 50);
+      audio.Stop();
+      EXPECT_TRUE(audio.StopSpeech().has_value());
+      ambientDone = ambientDone || ambient.Poll().has_value();
+      musicDone = musicDone || music.Poll().has_value();
+    }
+    EXPECT_NE(back(*audio.ambientsPair), nullptr);
+    EXPECT_NE(back(*audio.musicsPair), nullptr);
+    audio.Stop();
+    audio.Clean();
+  }
+}
+
 // Lets a loader blocked on the named pipe go on, also when the test fails early.
 struct FifoRelease {
   const SoundFiles& files;

@@ -157,15 +157,15 @@ low::Status Context::PlaySoundLoop(audio::Sound* snd) { return audio->PlaySoundL
 low::Status Context::StopSound(audio::Sound* snd) { return audio->StopSound(snd); }
 low::Status Context::LoadPlaySpeech(const std::string& spath) { return audio->LoadPlaySpeech(spath); }
 low::Status Context::StopSpeech() { return audio->StopSpeech(); }
-void Context::LoadPlayAmbientAsync(const std::string& spath, low::Completion sem) {
-  audio->LoadPlayAmbientAsync(spath, std::move(sem));
+bool Context::LoadPlayAmbientAsync(const std::string& spath, low::Completion sem) {
+  return audio->LoadPlayAmbientAsync(spath, std::move(sem));
 }
 void Context::SetAmbientsVolumes(std::int64_t volThis, std::int64_t volThat) {
   audio->SetAmbientsVolumes(volThis, volThat);
 }
 void Context::FlipAmbients() { audio->FlipAmbients(); }
-void Context::LoadPlayMusicAsync(const std::string& spath, low::Completion sem) {
-  audio->LoadPlayMusicAsync(spath, std::move(sem));
+bool Context::LoadPlayMusicAsync(const std::string& spath, low::Completion sem) {
+  return audio->LoadPlayMusicAsync(spath, std::move(sem));
 }
 void Context::SetMusicsVolumes(std::int64_t volThis, std::int64_t volThat) { audio->SetMusicsVolumes(volThis, volThat); }
 void Context::FlipMusics() { audio->FlipMusics(); }

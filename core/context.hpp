@@ -65,10 +65,11 @@ class Context {
   low::Status StopSound(audio::Sound* snd);
   low::Status LoadPlaySpeech(const std::string& spath);
   low::Status StopSpeech();
-  void LoadPlayAmbientAsync(const std::string& spath, low::Completion sem);
+  // Each returns whether a loader started; a busy pair drops the request unsignalled.
+  bool LoadPlayAmbientAsync(const std::string& spath, low::Completion sem);
   void SetAmbientsVolumes(std::int64_t volThis, std::int64_t volThat);
   void FlipAmbients();
-  void LoadPlayMusicAsync(const std::string& spath, low::Completion sem);
+  bool LoadPlayMusicAsync(const std::string& spath, low::Completion sem);
   void SetMusicsVolumes(std::int64_t volThis, std::int64_t volThat);
   void FlipMusics();
 

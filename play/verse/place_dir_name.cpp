@@ -17,8 +17,12 @@ low::Result<std::int64_t> parseDecimal(std::string_view text) {
   const bool onlyDigits =
       !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
   if (!onlyDigits ||
-      std::from_chars(digits.data(), digits.data() + digits.size(), value).ec != std::errc{})
-    return low::fail("'" + std::string(text) + "' is not a decimal number");
+      std::from_chars(digits.data(), digits.data() + digits.size(), value).ec != std::errc{}) {
+    // Appended piecewise: g++ 12 at -O3 warns falsely (-Wrestrict) on the chained '+' form.
+    std::string message = "'";
+    message.append(text).append("' is not a decimal number");
+    return low::fail(std::move(message));
+  }
   return negative ? -value : value;
 }
 

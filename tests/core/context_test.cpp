@@ -5,30 +5,11 @@
 
 #include "core/context.hpp"
 #include "core/video/animage.hpp"
-#include "support/player_folder.hpp"
+#include "support/engine_fixture.hpp"
 
 namespace {
 
-// An engine built on a small player folder, with the seven fonts loaded.
-class Facade : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testing_support::writePlayerFolder();
-    auto loaded = core::config::Load();
-    ASSERT_TRUE(loaded) << loaded.error().text;
-    config = *loaded;
-    auto built = core::Init(config);
-    ASSERT_TRUE(built) << built.error().text;
-    engine = std::move(*built);
-  }
-  void TearDown() override {
-    if (engine) engine->Drop();
-  }
-
-  testing_support::TempDir dir;
-  core::config::Config config;
-  std::unique_ptr<core::Context> engine;
-};
+using Facade = testing_support::EngineTest;
 
 }  // namespace
 

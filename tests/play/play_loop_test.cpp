@@ -7,7 +7,7 @@
 
 #include "core/video/context.hpp"
 #include "play/play.hpp"
-#include "support/player_folder.hpp"
+#include "support/engine_fixture.hpp"
 
 namespace low = core::low;
 using testing_support::readFile;
@@ -16,24 +16,8 @@ using testing_support::writeFile;
 namespace {
 
 // A folder with everything the player reads, and an engine built on it.
-class PlayLoop : public ::testing::Test {
+class PlayLoop : public testing_support::EngineTest {
  protected:
-  void SetUp() override {
-    testing_support::writePlayerFolder();
-    auto loaded = core::config::Load();
-    ASSERT_TRUE(loaded) << loaded.error().text;
-    config = *loaded;
-    auto built = core::Init(config);
-    ASSERT_TRUE(built) << built.error().text;
-    engine = std::move(*built);
-  }
-  void TearDown() override {
-    if (engine) engine->Drop();
-  }
-
-  testing_support::TempDir dir;
-  core::config::Config config;
-  std::unique_ptr<core::Context> engine;
   std::vector<std::string> trace;
 };
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/player_folder.hpp"
+#include "support/engine_fixture.hpp"
 
 namespace low = core::low;
 using testing_support::writeFile;
@@ -12,32 +12,14 @@ using testing_support::writeFile;
 namespace {
 
 // A player folder (with DejaVu Sans in "fonts") and an engine built on it.
-class LoadFonts : public ::testing::Test {
+class LoadFonts : public testing_support::EngineTest {
  protected:
-  void SetUp() override {
-    testing_support::writePlayerFolder();
-    auto loaded = core::config::Load();
-    ASSERT_TRUE(loaded) << loaded.error().text;
-    config = *loaded;
-    auto built = core::Init(config);
-    ASSERT_TRUE(built) << built.error().text;
-    engine = std::move(*built);
-  }
-  void TearDown() override {
-    if (engine) engine->Drop();
-    engine.reset();
-  }
-
   // How many fonts the engine has: the first index whose height is 0.
   int loadedFonts() const {
     int n = 0;
     while (engine->FontHeight(n) > 0) ++n;
     return n;
   }
-
-  testing_support::TempDir dir;
-  core::config::Config config;
-  std::unique_ptr<core::Context> engine;
 };
 
 }  // namespace

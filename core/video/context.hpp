@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +78,10 @@ class Context {
   void ForceShow();
   void LockDraw() { drawlock = true; }
   void UnlockDraw() { drawlock = false; }
+  // The frame buffer as drawn so far: W() x H() pixels of blue, green, red, alpha.
+  std::span<const std::uint8_t> Pixels() const { return pixels; }
+  // Whether draws are ignored until the next presented frame.
+  bool DrawLocked() const { return drawlock; }
   std::int64_t W() const { return width; }
   std::int64_t H() const { return height; }
   std::int64_t NumCPU() const { return numcpu; }

@@ -63,6 +63,13 @@ struct Local {
   // Sets the cursor to CursorLook; nothing else.
   void Init();
 
+  // Starts a transit with a fade towards `place`, zooming out of the rectangle
+  // of the current cinema centred at `rectCenter` and `rectWidth` wide (-1: a
+  // plain cross-fade). Stage and fraction stay as they are (0 between transits).
+  void Transit(const std::string& place, std::pair<std::int64_t, std::int64_t> rectCenter, std::int64_t rectWidth);
+  // Starts a transit without a fade towards `place`; the rectangle stays as it is.
+  void TransitQuickly(const std::string& place);
+
   // Reads the progress from "states/<verse id>/". Only a missing folder starts
   // a fresh progress, which is written at once; a folder that cannot be read
   // is an error, so real progress is never overwritten. Requires Verse.

@@ -10,6 +10,7 @@
 
 #include "core/config/config.hpp"
 #include "core/input/input.hpp"
+#include "support/sdl_events.hpp"
 
 namespace {
 
@@ -55,38 +56,16 @@ class InputTest : public testing::Test {
     return std::move(*made);
   }
 
-  void keyDown(std::int32_t scancode, bool repeat = false) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
-    event.key.repeat = repeat ? 1 : 0;
-    events.push_back(event);
-  }
+  void keyDown(std::int32_t scancode, bool repeat = false) { events.push_back(testing_support::keyDownEvent(scancode, repeat)); }
   void plain(Uint32 type) {
     SDL_Event event{};
     event.type = type;
     events.push_back(event);
   }
-  void buttonDown(Uint8 button) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEBUTTONDOWN;
-    event.button.button = button;
-    events.push_back(event);
-  }
-  void motion(std::int32_t xrel, std::int32_t yrel) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.xrel = xrel;
-    event.motion.yrel = yrel;
-    events.push_back(event);
-  }
-  void wheel(std::int32_t y) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.y = y;
-    event.wheel.x = 5;
-    events.push_back(event);
-  }
+  void buttonDown(Uint8 button) { events.push_back(testing_support::buttonDownEvent(button)); }
+  void motion(std::int32_t xrel, std::int32_t yrel) { events.push_back(testing_support::motionEvent(xrel, yrel)); }
+  // A sideways amount too, which the input part ignores.
+  void wheel(std::int32_t y) { events.push_back(testing_support::wheelEvent(y, 5)); }
   // Moves the pointer to (x, y); needs sensitivity 100, where motion is exact.
   void moveTo(input::Context& in, std::int64_t x, std::int64_t y) {
     const auto [cx, cy] = in.MousePos();

@@ -5,6 +5,7 @@
 
 #include "play/verse/content.hpp"
 #include "play/verse/loader.hpp"
+#include "play/verse/local.hpp"
 
 namespace verse = play::verse;
 
@@ -67,3 +68,25 @@ TEST(ContentNames, TextForAMissingLanguageIsEmpty) {
 }
 
 }  // namespace
+
+TEST(LocalTransit, FadeAndQuickTransitsSetOnlyTheirFields) {
+  play::verse::Local local;
+  local.Init();
+  local.TransitStage = 0;
+  local.Transit("hall", {12, -3}, 40);
+  EXPECT_EQ(local.Mode, play::verse::PlayModeTransit);
+  EXPECT_EQ(local.Place, "hall");
+  EXPECT_FALSE(local.TransitQuick);
+  EXPECT_EQ(local.TransitRectCenter, (std::pair<std::int64_t, std::int64_t>{12, -3}));
+  EXPECT_EQ(local.TransitRectWidth, 40);
+  EXPECT_EQ(local.Cursor, play::verse::CursorLook);
+
+  local.Mode = play::verse::PlayModeLook;
+  local.TransitQuickly("yard");
+  EXPECT_EQ(local.Mode, play::verse::PlayModeTransit);
+  EXPECT_EQ(local.Place, "yard");
+  EXPECT_TRUE(local.TransitQuick);
+  // The rectangle of the last fade stays.
+  EXPECT_EQ(local.TransitRectWidth, 40);
+  EXPECT_EQ(local.TransitStage, 0);
+}

@@ -10,6 +10,15 @@ namespace play::font {
 
 inline constexpr const char* kFontsFile = "fonts/fonts.json";
 
+// The fonts by index, in the order LoadFonts loads them.
+inline constexpr core::video::Font kSystemFont = 0;
+inline constexpr core::video::Font kIntroFont = 1;
+inline constexpr core::video::Font kMetaFont = 2;
+inline constexpr core::video::Font kHelpFont = 3;
+inline constexpr core::video::Font kCreditsFont = 4;
+inline constexpr core::video::Font kHoverFont = 5;
+inline constexpr core::video::Font kPhraseFont = 6;
+
 // The seven fonts the screens draw with: file names inside "fonts" and point
 // sizes. Loaded in this order, so System is font 0 and Phrase font 6.
 struct FontsConfig {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -29,7 +30,10 @@ class ScriptedEngine {
   // the pointer pixel for pixel.
   void attach(core::Context& ctx, core::config::Config config) {
     ctx_ = &ctx;
-    ctx.time = std::make_unique<core::time::Context>([now = now_] { return *now; });
+    ctx.time = std::make_unique<core::time::Context>([now = now_, script = syncScript_] {
+      if (script->step) script->step(++script->syncs);
+      return *now;
+    });
     ctx.time->Reset();
     config.MouseSensitivity = 100;
     core::input::Source source;
@@ -56,6 +60,11 @@ class ScriptedEngine {
   void keyDown(SDL_Scancode key) { events_.push_back(keyDownEvent(key)); }
   // Whether a key counts as held from now on (TestAllKeys).
   void hold(SDL_Scancode key, bool held) { keys_[static_cast<std::size_t>(key)] = held ? 1 : 0; }
+  // Calls `step` at the start of every later Sync, before the clock is read and
+  // the input taken in, with that Sync's number counted from 1: a screen loop
+  // that runs until its input ends it can then be scripted pass by pass.
+  void onSync(std::function<void(std::int64_t)> step) { *syncScript_ = {std::move(step), 0}; }
+
   // A press of SDL's button (SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT).
   void buttonDown(std::uint8_t sdlButton) { events_.push_back(buttonDownEvent(sdlButton)); }
   // The buttons held from the next Sync on (SDL_BUTTON_LMASK and so on).
@@ -83,6 +92,11 @@ class ScriptedEngine {
   std::deque<SDL_Event> events_;
   std::array<std::uint8_t, SDL_NUM_SCANCODES> keys_{};
   std::uint32_t buttons_ = 0;
+  struct SyncScript {
+    std::function<void(std::int64_t)> step;
+    std::int64_t syncs = 0;
+  };
+  std::shared_ptr<SyncScript> syncScript_ = std::make_shared<SyncScript>();
 };
 
 }  // namespace testing_support

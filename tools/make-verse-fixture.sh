@@ -92,3 +92,25 @@ tone "$verse/sounds/portals/open/creak.wav" 660
 for name in gate hall yard; do clip "$verse/cinemas/$name.mp4" navy; done
 tone "$verse/ambients/wind.ogg" 110
 tone "$verse/musics/theme.ogg" 440
+
+# The menu's own content beside the verses, under OUT: its strings and help
+# pages in langs/eng, a 60 x 20 title (#cc2222), arrows of 6 x 10 (#22cc22,
+# left) and 8 x 10 (#2222cc, right), a grey looping clip, the music and the
+# five effect sounds.
+
+mkdir -p "$out/langs/eng"
+cat > "$out/langs/eng/meta.json" <<'JSON'
+{"meta_verse":"Verse","meta_info":"Info","meta_play":"Play","meta_help":"Help","meta_credits":"Credits",
+ "meta_quit":"Quit","meta_hint":"Keys: arrows, Return","info_header":"About the verse","info_title":"Title",
+ "info_descript":"Description","info_version":"Version","info_date":"Date","info_authors":"Authors",
+ "info_languages":"Languages","info_comments":"Comments","meta_escape":"Escape: back"}
+JSON
+printf 'Page one\n' > "$out/langs/eng/help1.txt"
+printf 'Page two\nsecond paragraph\n' > "$out/langs/eng/help2.txt"
+printf 'Page three\n\nafter an empty line\n' > "$out/langs/eng/help3.txt"
+picture "$out/animages/meta/title.png" 60x20 '#cc2222'
+picture "$out/animages/meta/arrow_left.png" 6x10 '#22cc22'
+picture "$out/animages/meta/arrow_right.png" 8x10 '#2222cc'
+clip "$out/cinemas/meta.mp4" gray
+tone "$out/sounds/musics/meta.ogg" 330
+for name in choose_item choose_verse select unselect turnover; do tone "$out/sounds/meta/$name.ogg" 880; done

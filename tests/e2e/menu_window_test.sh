@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The menu in a real window under an X server, on small generated content: a
+# held key skips the intro, then xdotool opens and closes the help and
+# information windows, moves to the second verse and quits; a second run ends
+# with F10. Both runs end with status 0 and rewrite "states/verse.json".
+# Checks read pixels of window screenshots. Sound goes to SDL's dummy driver.
+# Usage: menu_window_test.sh PATH/TO/glimmerstray FIXTURE_DIR
+#   FIXTURE_DIR: the output of tools/make-verse-fixture.sh
+set -euo pipefail
+player="$1"
+fixture="$2"
+work="$(mktemp -d)"
+app=""
+cleanup() {
+  if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+
+# A 640 x 480 window; the menu's content and the verse "alpha" from the
+# fixture, a second verse "beta" that sorts after it, the intro's files.
+cat > config.json <<'JSON'
+{"AppWindowName":"menu window test","XRes":640,"YRes":480,"FullScr":false,"FullScrDesk":false,"VSync":false,
+ "Framerate":30,"MouseSensitivity":100,"LeftHand":false,"Mute":false,"VolSound":64,"VolMusic":64,"VolSpeech":64,
+ "Lang":"eng"}
+JSON
+cp -r "$fixture/langs" "$fixture/animages" "$fixture/cinemas" "$fixture/sounds" .
+mkdir -p verses fonts states animages/intro
+cp -r "$fixture/verses/alpha" verses/alpha
+mkdir verses/beta
+cp verses/alpha/picture.png verses/beta/
+printf '{"Title":{"eng":"Beta"}}' > verses/beta/verse.json
+echo '{"eng":"English"}' > langs/natives.json
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf fonts/
+cat > fonts/fonts.json <<'JSON'
+{"SystemFile":"DejaVuSans.ttf","SystemSize":12,"IntroFile":"DejaVuSans.ttf","IntroSize":24,
+ "MetaFile":"DejaVuSans.ttf","MetaSize":16,"HelpFile":"DejaVuSans.ttf","HelpSize":14,
+ "CreditsFile":"DejaVuSans.ttf","CreditsSize":16,"HoverFile":"DejaVuSans.ttf","HoverSize":14,
+ "PhraseFile":"DejaVuSans.ttf","PhraseSize":16}
+JSON
+echo '{"quote":"A quote"}' > langs/eng/intro.json
+convert -size 40x20 xc:'#808080' -strip PNG24:animages/intro/glimmerstray.png
+cp animages/intro/glimmerstray.png animages/intro/tovanitemin.png
+
+# The colour of a window pixel as #RRGGBB.
+pixel() {
+  import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-F]\{6\}'
+}
+# Waits until pixel ($1, $2) is, or with "not" is not, colour $3.
+wait_pixel() {
+  local x=$1 y=$2 negate="" colour end=$((SECONDS + 10))
+  if [ "$3" = not ]; then negate=1; shift; fi
+  while [ "$SECONDS" -lt "$end" ]; do
+    colour="$(pixel "$x" "$y")"
+    if { [ -z "$negate" ] && [ "$colour" = "$3" ]; } || { [ -n "$negate" ] && [ "$colour" != "$3" ]; }; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "pixel ($x, $y) is $colour after 10 s, wanted ${negate:+not }$3"
+  return 1
+}
+title='#CB2121'    # the title picture (#cc2222 blended at alpha 255), at the top centre
+picture='#336698'  # the verse picture (#336699) over the grey clip, in the middle
+
+# Starts the player and waits for its window; exits the test as skipped when
+# the intro is not part of this build.
+start() {
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$player" >out.txt 2>err.txt &
+  app=$!
+  for _ in $(seq 200); do
+    window="$(xdotool search --onlyvisible --name '^menu window test$' 2>/dev/null | head -n 1 || true)"
+    [ -n "$window" ] && break
+    if ! kill -0 "$app" 2>/dev/null; then
+      wait "$app" || true
+      app=""
+      if [ "$(cat out.txt)" = "Error: Cannot play: Unknown play: 'INTRO'" ]; then
+        echo "skipped: the intro is not built"
+        exit 77
+      fi
+      echo "the player ended early:"; cat out.txt err.txt
+      exit 1
+    fi
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "no window"; exit 1; }
+  xdotool windowfocus --sync "$window"
+  # A key held during the intro skips it.
+  xdotool keydown shift
+  wait_pixel 320 2 "$title"
+  xdotool keyup shift
+}
+# Waits for the player to end and checks its status, output and saved selection.
+finish() {
+  local status=0
+  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  wait "$app" || status=$?
+  app=""
+  if [ "$status" -ne 0 ] || [ -s out.txt ]; then
+    echo "unexpected end (status $status):"; cat out.txt err.txt
+    exit 1
+  fi
+  [ "$(cat states/verse.json)" = "$1" ] || { echo "saved selection: $(cat states/verse.json), wanted $1"; exit 1; }
+}
+
+printf '"gone"' > states/verse.json
+start
+xdotool key h Return
+wait_pixel 320 2 not "$title"
+xdotool key Escape
+wait_pixel 320 2 "$title"
+xdotool key i Return
+wait_pixel 320 2 not "$title"
+wait_pixel 320 240 "$picture"
+xdotool key Escape
+wait_pixel 320 2 "$title"
+xdotool key Right q Return
+finish '"beta"'
+
+printf '"gone"' > states/verse.json
+start
+xdotool key F10
+finish '"alpha"'
+echo "menu window test passed"

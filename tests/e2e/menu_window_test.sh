@@ -45,7 +45,8 @@ cp animages/intro/glimmerstray.png animages/intro/tovanitemin.png
 
 # The colour of a window pixel as #RRGGBB.
 pixel() {
-  import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-F]\{6\}'
+  { timeout 5 import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null || true; } | tail -n 1 |
+    { grep -o '#[0-9A-F]\{6\}' || true; }
 }
 # Waits until pixel ($1, $2) is, or with "not" is not, colour $3.
 wait_pixel() {
@@ -64,31 +65,40 @@ wait_pixel() {
 title='#CB2121'    # the title picture (#cc2222 blended at alpha 255), at the top centre
 picture='#336698'  # the verse picture (#336699) over the grey clip, in the middle
 
-# Starts the player and waits for its window; exits the test as skipped when
-# the intro is not part of this build.
+# Ends the test when the player has ended early: as skipped when the intro is
+# not part of this build, else as failed.
+check_running() {
+  kill -0 "$app" 2>/dev/null && return 0
+  wait "$app" || true
+  app=""
+  if [ "$(cat out.txt)" = "Error: Cannot play: Unknown play: 'INTRO'" ]; then
+    echo "skipped: the intro is not built"
+    exit 77
+  fi
+  echo "the player ended early:"; cat out.txt err.txt
+  exit 1
+}
+# Starts the player, waits for its window and holds a key until the menu shows:
+# a key held during the intro skips it.
 start() {
   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$player" >out.txt 2>err.txt &
   app=$!
-  for _ in $(seq 200); do
+  window=""
+  local end=$((SECONDS + 20))
+  while [ -z "$window" ] && [ "$SECONDS" -lt "$end" ]; do
+    check_running
     window="$(xdotool search --onlyvisible --name '^menu window test$' 2>/dev/null | head -n 1 || true)"
-    [ -n "$window" ] && break
-    if ! kill -0 "$app" 2>/dev/null; then
-      wait "$app" || true
-      app=""
-      if [ "$(cat out.txt)" = "Error: Cannot play: Unknown play: 'INTRO'" ]; then
-        echo "skipped: the intro is not built"
-        exit 77
-      fi
-      echo "the player ended early:"; cat out.txt err.txt
-      exit 1
-    fi
     sleep 0.1
   done
   [ -n "$window" ] || { echo "no window"; exit 1; }
-  xdotool windowfocus --sync "$window"
-  # A key held during the intro skips it.
+  timeout 10 xdotool windowfocus --sync "$window" || check_running
   xdotool keydown shift
-  wait_pixel 320 2 "$title"
+  end=$((SECONDS + 20))
+  while [ "$(pixel 320 2)" != "$title" ]; do
+    check_running
+    [ "$SECONDS" -lt "$end" ] || { echo "no menu after 20 s"; exit 1; }
+    sleep 0.1
+  done
   xdotool keyup shift
 }
 # Waits for the player to end and checks its status, output and saved selection.

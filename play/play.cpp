@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include "play/font/font.hpp"
+#include "play/intro/intro.hpp"
 
 namespace play {
 
@@ -10,7 +11,9 @@ namespace low = core::low;
 
 Plays PlayTable() {
   // A play joins this table when it is built; until then the loop reports it unknown.
-  return Plays{};
+  return Plays{
+      {"INTRO", intro::Play},
+  };
 }
 
 void prePlay(core::Context&, state::States& states) { states.Local.reset(); }

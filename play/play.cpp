@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include "play/credits/credits.hpp"
 #include "play/font/font.hpp"
 #include "play/intro/intro.hpp"
 
@@ -13,6 +14,7 @@ Plays PlayTable() {
   // A play joins this table when it is built; until then the loop reports it unknown.
   return Plays{
       {"INTRO", intro::Play},
+      {"CREDITS", credits::Play},
   };
 }
 

@@ -186,9 +186,11 @@ TEST_F(IntroTest, EachStageDrawsItsElementsInTheirColours) {
       {Stage::QuoteHold, 750, 0, false, -1, -1, 1},
       {Stage::QuoteFadeOut, 750, 0, false, -1, -1, 0.25},
   };
+  // Each case on a later clock than the one before, so that its passes draw.
+  std::int64_t base = 0;
   for (const auto& each : cases) {
     SCOPED_TRACE(::testing::Message() << static_cast<int>(each.stage) << " at " << each.elapsed);
-    script.setTime(0);
+    script.setTime(base += 20000);
     control = {};
     sequence = Sequence{};
     engine->Clean();
@@ -245,9 +247,10 @@ TEST_F(IntroTest, PassThatEndsAStageDrawsItsFixedElementsOnly) {
       {Stage::QuoteHold, 1501, false, false, false, 1.0},      //
       {Stage::QuoteFadeOut, 1001, false, false, false, {}},    // cleared, and the play is over
   };
+  std::int64_t base = 0;
   for (const auto& each : cases) {
     SCOPED_TRACE(static_cast<int>(each.stage));
-    script.setTime(0);
+    script.setTime(base += 20000);
     control = {};
     sequence = Sequence{};
     engine->Clean();

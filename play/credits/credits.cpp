@@ -29,15 +29,16 @@ low::Status Scroll::Start(core::Context& ctx, state::States& st) {
   if (!read) return std::unexpected(std::move(read.error()));
   lines_ = std::move(*read);
 
-  {
-    auto [sem, arrived] = low::MakeOneShot<bool>();
-    // A started loader signals once, also when the clip fails; one that did not start never will.
-    if (ctx.LoadRunCinemaAsync(kCinema, std::move(sem))) arrived.Wait();
-  }
+  auto [sem, arrived] = low::MakeOneShot<bool>();
+  const bool loading = ctx.LoadRunCinemaAsync(kCinema, std::move(sem));
+  // The music decodes while the cinema does, so that the window waits for the longer of the two only.
+  auto music = ctx.LoadSound(kMusic);
+  // A started loader signals once, also when the clip fails; one that did not start never will.
+  if (loading) arrived.Wait();
   ctx.FlipCinemas();
 
   // Music is a plain sound here, at the sound volume; without it the credits are silent.
-  if (auto music = ctx.LoadSound(kMusic); music && *music) (void)ctx.PlaySoundLoop(*music);
+  if (music && *music) (void)ctx.PlaySoundLoop(*music);
 
   ctx.Sync();
   start_ = ctx.GetTime();

@@ -16,9 +16,10 @@ namespace play::credits {
 class Scroll {
  public:
   // Sets "META" as the next play, reads the lines of the language folder's
-  // "credits.txt", loads the cinema and waits for it (a request the engine did
-  // not start is not waited for), starts the music, takes one engine step and
-  // fixes the scroll's geometry from that moment. Errors: reading the lines,
+  // "credits.txt", loads the cinema and, meanwhile, the music; waits for the
+  // cinema (a request the engine did not start is not waited for), shows it
+  // and starts the music looping, takes one engine step and fixes the
+  // scroll's geometry from that moment. Errors: reading the lines,
   // unchanged. A cinema or music that fails leaves the lines over black, silent.
   core::low::Status Start(core::Context& ctx, state::States& st);
   // One pass of the screen loop. True when the play is over: the last line has

@@ -2,6 +2,7 @@
 
 #include "core/low/files.hpp"
 #include "core/low/oneshot.hpp"
+#include "play/state/screen_keys.hpp"
 
 namespace play::credits {
 
@@ -16,7 +17,6 @@ constexpr const char* kNextPlay = "META";
 constexpr core::video::Font kCreditsFont = 4;
 constexpr std::uint8_t kGrey = 240;
 constexpr double kPixelsPerSecond = 37.0;
-constexpr std::int64_t kF10 = 67;
 
 }  // namespace
 
@@ -58,12 +58,7 @@ bool Scroll::Pass() {
   // Lines are rendered only on passes that draw.
   if (!ctx_->DrawLocked()) drawLines(fract);
   ctx_->LockDraw();
-  // F10 first: a held F10 also counts as a held key, but it ends the run.
-  if (ctx_->PollKey(kF10)) {
-    st_->Control->Terminate = true;
-    return true;
-  }
-  return ctx_->TestAllKeys();
+  return state::LeftByKeys(*ctx_, *st_->Control);
 }
 
 // Only the lines whose top lies from one line step above the screen to its

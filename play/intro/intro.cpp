@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "play/state/screen_keys.hpp"
+
 namespace play::intro {
 
 namespace low = core::low;
@@ -22,7 +24,6 @@ constexpr const char* kVersionLine = "Glimmerstray 1.0.2";
 constexpr const char* kWebLine = "";
 
 constexpr core::video::Font kIntroFont = 1;
-constexpr std::int64_t kF10 = 67;
 
 // Stage durations in milliseconds.
 constexpr std::int64_t kLogoFadeInMs = 1800;
@@ -81,12 +82,7 @@ bool Sequence::Pass() {
   ctx_->VideoClear();
   if (doStage()) return true;
   ctx_->LockDraw();
-  // F10 first: a held F10 also counts as a held key, but it ends the run.
-  if (ctx_->PollKey(kF10)) {
-    st_->Control->Terminate = true;
-    return true;
-  }
-  return ctx_->TestAllKeys();
+  return state::LeftByKeys(*ctx_, *st_->Control);
 }
 
 void Sequence::next(Stage stage, std::int64_t now) {

@@ -14,6 +14,7 @@
 #include "core/video/context.hpp"
 #include "play/font/font.hpp"
 #include "play/state/control.hpp"
+#include "support/engine_fixture.hpp"
 #include "support/player_folder.hpp"
 #include "support/scripted_engine.hpp"
 
@@ -30,25 +31,18 @@ struct Lit {
 
 // A player folder with a window of the size asked for, the engine built on it
 // with the seven fonts of the play loop, a scripted clock and input, and the
-// play state that a play receives.
-class ScreenTest : public ::testing::Test {
+// play state that a play receives. Nothing is built until a test calls build.
+class ScreenTest : public EngineTest {
  protected:
-  void TearDown() override {
-    if (engine) engine->Drop();
-    engine.reset();
-  }
+  void SetUp() override {}
 
   void build(std::int64_t width, std::int64_t height, bool mute = true) {
     writePlayerFolder(R"({"AppWindowName":"screen test","XRes":)" + std::to_string(width) + R"(,"YRes":)" +
                       std::to_string(height) + R"(,"FullScr":false,"VSync":false,"Framerate":60,
       "MouseSensitivity":100,"Mute":)" + (mute ? "true" : "false") +
                       R"(,"VolSound":64,"VolMusic":64,"VolSpeech":64,"Lang":"eng"})");
-    auto loaded = core::config::Load();
-    ASSERT_TRUE(loaded) << loaded.error().text;
-    config = *loaded;
-    auto built = core::Init(config);
-    ASSERT_TRUE(built) << built.error().text;
-    engine = std::move(*built);
+    buildEngine();
+    if (!engine) return;
     auto fonts = play::font::LoadFonts(*engine);
     ASSERT_TRUE(fonts) << fonts.error().text;
     script.attach(*engine, config);
@@ -89,9 +83,6 @@ class ScreenTest : public ::testing::Test {
   }
   Lit litAll() const { return lit(0, 0, engine->VideoW(), engine->VideoH()); }
 
-  TempDir dir;
-  core::config::Config config;
-  std::unique_ptr<core::Context> engine;
   ScriptedEngine script;
   play::state::Control control;
   play::state::States states{&control, {}};

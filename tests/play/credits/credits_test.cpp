@@ -166,37 +166,22 @@ TEST_F(CreditsTest, LinesRiseFromTheBottomEdgeOneLineStepApart) {
   EXPECT_EQ(start.top, 480);
 }
 
-TEST_F(CreditsTest, KeysEndTheCreditsAndF10EndsTheRun) {
-  struct Case {
-    const char* name;
-    SDL_Scancode key;
-    bool pressed;
-    bool terminate;
-  };
-  const Case cases[] = {
-      {"the Return that chose the credits, still held", SDL_SCANCODE_RETURN, false, false},
-      {"F10 pressed and held", SDL_SCANCODE_F10, true, true},
-  };
+TEST_F(CreditsTest, HeldKeyReturnsToTheMenuAndF10EndsTheRun) {
   writeFile(kLines, "Someone\n");
-  for (const auto& each : cases) {
-    SCOPED_TRACE(each.name);
-    control = {};
-    scroll = Scroll{};
-    script.setTime(0);
-    ASSERT_TRUE(scroll.Start(*engine, states));
-    if (each.pressed) script.keyDown(each.key);
-    script.hold(each.key, true);
-    EXPECT_TRUE(passAt(0));
-    script.hold(each.key, false);
-    EXPECT_EQ(control.NextPlay, "META");
-    EXPECT_EQ(control.Terminate, each.terminate);
-  }
-  // Through the play: a key held from the start ends it on its first pass.
-  control = {};
+  // The Return that chose the credits in the menu, still held: over on the first pass.
   script.hold(SDL_SCANCODE_RETURN, true);
   ASSERT_TRUE(play::credits::Play(*engine, states));
   EXPECT_EQ(control.NextPlay, "META");
   EXPECT_FALSE(control.Terminate);
+  script.hold(SDL_SCANCODE_RETURN, false);
+
+  control = {};
+  script.setTime(1000);
+  ASSERT_TRUE(scroll.Start(*engine, states));
+  EXPECT_FALSE(passAt(2000));
+  script.keyDown(SDL_SCANCODE_F10);
+  EXPECT_TRUE(passAt(2001));
+  EXPECT_TRUE(control.Terminate);
 }
 
 TEST_F(CreditsTest, MissingLinesFileFailsWithTheFileSystemsError) {

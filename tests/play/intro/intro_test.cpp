@@ -90,6 +90,16 @@ class IntroTest : public testing_support::ScreenTest {
     EXPECT_EQ(sequence.stage(), stage);
     return at;
   }
+  // A new run of the intro, on a clock later than any before so that its
+  // passes draw, brought to the start of `stage`; gives the time it began.
+  std::int64_t restartAt(Stage stage) {
+    script.setTime(restarts += 20000);
+    control = {};
+    sequence = Sequence{};
+    engine->Clean();
+    EXPECT_TRUE(sequence.Start(*engine, states));
+    return reach(stage);
+  }
 
   // Where a text in the intro font lands: its picture's box in buffer coordinates.
   struct Box {
@@ -121,6 +131,7 @@ class IntroTest : public testing_support::ScreenTest {
 
   Sequence sequence;
   std::int64_t strHeight = 0;
+  std::int64_t restarts = 0;
 };
 
 }  // namespace
@@ -186,16 +197,9 @@ TEST_F(IntroTest, EachStageDrawsItsElementsInTheirColours) {
       {Stage::QuoteHold, 750, 0, false, -1, -1, 1},
       {Stage::QuoteFadeOut, 750, 0, false, -1, -1, 0.25},
   };
-  // Each case on a later clock than the one before, so that its passes draw.
-  std::int64_t base = 0;
   for (const auto& each : cases) {
     SCOPED_TRACE(::testing::Message() << static_cast<int>(each.stage) << " at " << each.elapsed);
-    script.setTime(base += 20000);
-    control = {};
-    sequence = Sequence{};
-    engine->Clean();
-    ASSERT_TRUE(sequence.Start(*engine, states));
-    const std::int64_t start = reach(each.stage);
+    const std::int64_t start = restartAt(each.stage);
     // At least one frame after the last pass, so that this one draws.
     ASSERT_FALSE(passAt(start + each.elapsed));
     ASSERT_EQ(sequence.stage(), each.stage);
@@ -247,15 +251,9 @@ TEST_F(IntroTest, PassThatEndsAStageDrawsItsFixedElementsOnly) {
       {Stage::QuoteHold, 1501, false, false, false, 1.0},      //
       {Stage::QuoteFadeOut, 1001, false, false, false, {}},    // cleared, and the play is over
   };
-  std::int64_t base = 0;
   for (const auto& each : cases) {
     SCOPED_TRACE(static_cast<int>(each.stage));
-    script.setTime(base += 20000);
-    control = {};
-    sequence = Sequence{};
-    engine->Clean();
-    ASSERT_TRUE(sequence.Start(*engine, states));
-    const std::int64_t start = reach(each.stage);
+    const std::int64_t start = restartAt(each.stage);
     const bool over = passAt(start + each.elapsed);
     EXPECT_EQ(over, each.stage == Stage::QuoteFadeOut);
     EXPECT_EQ(productProbe(), each.logo ? painted(kProductColour) : Bgr{});
@@ -285,33 +283,6 @@ TEST_F(IntroTest, KeyHeldAtTheStartSkipsToTheMenu) {
   ASSERT_TRUE(play::intro::Play(*engine, states));
   EXPECT_EQ(control.NextPlay, "META");
   EXPECT_FALSE(control.Terminate);
-}
-
-TEST_F(IntroTest, F10EndsTheRunAndAnyOtherKeyTheIntro) {
-  struct Case {
-    const char* name;
-    SDL_Scancode key;
-    bool pressed;
-    bool terminate;
-  };
-  const Case cases[] = {
-      {"a pressed and held F10, which is also a held key", SDL_SCANCODE_F10, true, true},
-      {"a pressed and held Return", SDL_SCANCODE_RETURN, true, false},
-      {"a held Escape", SDL_SCANCODE_ESCAPE, false, false},
-  };
-  for (const auto& each : cases) {
-    SCOPED_TRACE(each.name);
-    control = {};
-    sequence = Sequence{};
-    engine->Clean();
-    ASSERT_TRUE(sequence.Start(*engine, states));
-    if (each.pressed) script.keyDown(each.key);
-    script.hold(each.key, true);
-    EXPECT_TRUE(passAt(0));
-    script.hold(each.key, false);
-    EXPECT_EQ(control.NextPlay, "META");
-    EXPECT_EQ(control.Terminate, each.terminate);
-  }
 }
 
 TEST_F(IntroTest, F10PressedMidwayEndsTheRun) {

@@ -2,7 +2,9 @@
 
 #include <malloc.h>
 
+#include "play/credits/credits.hpp"
 #include "play/font/font.hpp"
+#include "play/intro/intro.hpp"
 #include "play/meta/meta.hpp"
 
 namespace play {
@@ -12,7 +14,9 @@ namespace low = core::low;
 Plays PlayTable() {
   // A play joins this table when it is built; until then the loop reports it unknown.
   return Plays{
+      {"INTRO", intro::Play},
       {"META", meta::Play},
+      {"CREDITS", credits::Play},
   };
 }
 

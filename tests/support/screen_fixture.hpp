@@ -41,6 +41,10 @@ class ScreenTest : public EngineTest {
                       std::to_string(height) + R"(,"FullScr":false,"VSync":false,"Framerate":60,
       "MouseSensitivity":100,"Mute":)" + (mute ? "true" : "false") +
                       R"(,"VolSound":64,"VolMusic":64,"VolSpeech":64,"Lang":"eng"})");
+    buildOnFolder();
+  }
+  // Builds the engine, its fonts and the scripted clock and input on the player folder as it is now.
+  void buildOnFolder() {
     buildEngine();
     if (!engine) return;
     auto fonts = play::font::LoadFonts(*engine);

@@ -17,13 +17,14 @@
 #include "play/meta/meta.hpp"
 #include "play/state/control.hpp"
 #include "support/player_folder.hpp"
-#include "support/scripted_engine.hpp"
+#include "support/screen_fixture.hpp"
 
 // A player folder with the menu's generated content (tools/make-verse-fixture.sh)
-// and the verse "alpha", sound on through SDL's dummy driver, the fonts
-// loaded, and a scripted clock and input on a 480 x 360 window at 50 frames
-// per second. The fonts differ a lot in height, so a mix-up shows.
-class MetaFixture : public ::testing::Test {
+// and the verse "alpha", sound on through SDL's dummy driver, and, once a test
+// builds, the engine with its fonts and a scripted clock and input on a 480 x
+// 360 window at 50 frames per second. The fonts differ a lot in height, so a
+// mix-up shows.
+class MetaFixture : public testing_support::ScreenTest {
  protected:
   static constexpr std::int64_t kW = 480, kH = 360;
   static constexpr std::int64_t kFrameMs = 20;
@@ -45,17 +46,7 @@ class MetaFixture : public ::testing::Test {
   }
 
   // Builds the engine on the folder as the test left it.
-  void build() {
-    auto loaded = core::config::Load();
-    ASSERT_TRUE(loaded) << loaded.error().text;
-    config = *loaded;
-    auto built = core::Init(config);
-    ASSERT_TRUE(built) << built.error().text;
-    engine = std::move(*built);
-    auto fonts = play::font::LoadFonts(*engine);
-    ASSERT_TRUE(fonts) << fonts.error().text;
-    script.attach(*engine, config);
-  }
+  void build() { buildOnFolder(); }
 
   // Builds the engine and runs the menu play's start.
   play::meta::Local& started() {
@@ -63,10 +54,6 @@ class MetaFixture : public ::testing::Test {
     auto local = play::meta::start(*engine, states);
     EXPECT_TRUE(local) << local.error().text;
     return **local;
-  }
-
-  void TearDown() override {
-    if (engine) engine->Drop();
   }
 
   virtual std::string lang() const { return "eng"; }
@@ -102,11 +89,4 @@ class MetaFixture : public ::testing::Test {
 
   // The blend of a colour byte drawn with alpha 255 over black.
   static std::uint8_t over(std::uint8_t c) { return static_cast<std::uint8_t>((c * 255) >> 8); }
-
-  testing_support::TempDir folder_;
-  core::config::Config config;
-  std::unique_ptr<core::Context> engine;
-  testing_support::ScriptedEngine script;
-  play::state::Control control;
-  play::state::States states{&control, {}};
 };

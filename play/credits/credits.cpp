@@ -2,6 +2,7 @@
 
 #include "core/low/files.hpp"
 #include "core/low/oneshot.hpp"
+#include "play/font/font.hpp"
 #include "play/state/screen_keys.hpp"
 
 namespace play::credits {
@@ -14,7 +15,6 @@ constexpr const char* kLinesFile = "/credits.txt";
 constexpr const char* kCinema = "cinemas/credits.mp4";
 constexpr const char* kMusic = "sounds/musics/credits.ogg";
 constexpr const char* kNextPlay = "META";
-constexpr core::video::Font kCreditsFont = 4;
 constexpr std::uint8_t kGrey = 240;
 constexpr double kPixelsPerSecond = 37.0;
 
@@ -43,7 +43,7 @@ low::Status Scroll::Start(core::Context& ctx, state::States& st) {
   ctx.Sync();
   start_ = ctx.GetTime();
   vh_ = ctx.VideoH();
-  sh_ = ctx.FontHeight(kCreditsFont) + 2;
+  sh_ = ctx.FontHeight(font::kCreditsFont) + 2;
   dist_ = static_cast<double>(sh_ * static_cast<std::int64_t>(lines_.size()) + vh_);
   duration_ = 1000.0 * dist_ / kPixelsPerSecond;
   return {};
@@ -70,7 +70,7 @@ void Scroll::drawLines(double fract) {
   for (const auto& line : lines_) {
     if (y > bottom) break;
     if (y >= top) {
-      const auto made = ctx_->MakeStrImage(kCreditsFont, line, false, 0, kGrey, kGrey, kGrey);
+      const auto made = ctx_->MakeStrImage(font::kCreditsFont, line, false, 0, kGrey, kGrey, kGrey);
       ctx_->DrawStrImage(made.txtimg.get(), -(made.w >> 1), y, 0);
     }
     y += sh_;

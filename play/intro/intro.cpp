@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "play/font/font.hpp"
 #include "play/state/screen_keys.hpp"
 
 namespace play::intro {
@@ -23,7 +24,6 @@ constexpr const char* kVersionLine = "Glimmerstray 1.0.2";
 // The web-address line: the project has no web address, and an empty text draws nothing.
 constexpr const char* kWebLine = "";
 
-constexpr core::video::Font kIntroFont = 1;
 
 // Stage durations in milliseconds.
 constexpr std::int64_t kLogoFadeInMs = 1800;
@@ -73,7 +73,7 @@ low::Status Sequence::Start(core::Context& ctx, state::States& st) {
   next(Stage::LogoFadeIn, ctx.GetTime());
   // A logo of several frames plays through once in three seconds and holds its last frame.
   ctx.RunAnimage(logoDevoravu_, 1.0 / 3.0, 0);
-  strHeight_ = ctx.FontHeight(kIntroFont);
+  strHeight_ = ctx.FontHeight(font::kIntroFont);
   return {};
 }
 
@@ -190,7 +190,7 @@ core::StrImage Sequence::makeText(std::string_view text, std::uint8_t red, std::
                                   double fract) {
   // The picture would not be drawn: spare the rendering on the passes between frames.
   if (ctx_->DrawLocked()) return {};
-  return ctx_->MakeStrImage(kIntroFont, std::string(text), false, 0, faded(red, fract), faded(green, fract),
+  return ctx_->MakeStrImage(font::kIntroFont, std::string(text), false, 0, faded(red, fract), faded(green, fract),
                             faded(blue, fract));
 }
 

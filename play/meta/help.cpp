@@ -4,6 +4,7 @@
 
 #include "core/low/files.hpp"
 #include "play/meta/shared.hpp"
+#include "play/state/screen_keys.hpp"
 
 namespace play::meta {
 
@@ -32,7 +33,7 @@ std::optional<Window> HelpWindow::pass() {
   for (const auto& line : pages_[page_]) cursor_.print(line);
   ctx_->LockDraw();
 
-  if (ctx_->PollKey(kKeyF10)) {
+  if (ctx_->PollKey(state::kQuitKey)) {
     st_->Control->Terminate = true;
     return Window::None;
   }

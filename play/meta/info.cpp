@@ -1,6 +1,7 @@
 #include "play/meta/info.hpp"
 
 #include "play/meta/shared.hpp"
+#include "play/state/screen_keys.hpp"
 
 namespace play::meta {
 
@@ -49,7 +50,7 @@ std::optional<Window> InfoWindow::pass() {
   for (const auto& paragraph : paragraphs_) cursor_.print(paragraph);
   ctx_.LockDraw();
 
-  if (ctx_.PollKey(kKeyF10)) {
+  if (ctx_.PollKey(state::kQuitKey)) {
     st_.Control->Terminate = true;
     return Window::None;
   }

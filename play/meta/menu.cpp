@@ -5,6 +5,7 @@
 
 #include "play/font/font.hpp"
 #include "play/meta/shared.hpp"
+#include "play/state/screen_keys.hpp"
 
 namespace play::meta {
 
@@ -119,7 +120,7 @@ void MenuWindow::draw() {
 std::optional<Window> MenuWindow::handleKeys() {
   if (!local_.keyPressed && ctx_.TestAllKeys()) local_.keyPressed = true;
 
-  if (ctx_.PollKey(kKeyF10)) {
+  if (ctx_.PollKey(state::kQuitKey)) {
     st_.Control->Terminate = true;
     return Window::None;
   }

@@ -5,7 +5,6 @@
 namespace play::meta {
 
 // Keys by position on the keyboard (scancodes), as the menu's windows read them.
-inline constexpr std::int64_t kKeyF10 = 67;
 inline constexpr std::int64_t kKeyEscape = 41;
 inline constexpr std::int64_t kKeySpace = 44;
 inline constexpr std::int64_t kKeyReturn = 40;

@@ -230,14 +230,20 @@ make_shared_sounds() {
   spawn melody_ring "$s/intro/tovanite_devoravu.ogg" 0.28 C5 E5 G5 B5 C6 E6 G6
   spawn synth "$s/meta/choose_item.ogg" synth 0.06 sine 1500 fade 0 0.06 0.05 gain -12
   spawn synth "$s/meta/choose_verse.ogg" synth 0.24 sine 420:880 fade 0.01 0.24 0.18 gain -10
-  spawn synth "$s/meta/select.ogg" synth 0.11 pluck E5 : synth 0.4 pluck B5 fade 0 0.4 0.35 gain -4
-  spawn synth "$s/meta/unselect.ogg" synth 0.11 pluck B5 : synth 0.4 pluck E5 fade 0 0.4 0.35 gain -4
-  spawn synth "$s/meta/turnover.ogg" synth 0.28 pinknoise band 2600 1800 fade 0.02 0.28 0.22 gain -14
+  spawn jingle "$s/meta/select.ogg" 0.14 E5 B5
+  spawn jingle "$s/meta/unselect.ogg" 0.14 B5 E5
+  spawn synth "$s/meta/turnover.ogg" synth 0.28 pinknoise band 2600 1800 fade 0.02 0.28 0.22 gain -n -12
   spawn tune "$s/musics/meta.ogg" 2 "A2 E3 A3 C4/A4 C5 E5 C5" "F2 C3 F3 A3/F4 A4 C5 A4" \
     "C3 G3 C4 E4/G4 C5 E5 C5" "G2 D3 G3 B3/G4 B4 D5 B4"
   spawn tune "$s/musics/credits.ogg" 2 "D3 A3 D4 F4/D5 A4 F4 A4 D5 F5 A5 F5" \
     "A#2 F3 A#3 D4/D5 A#4 F4 A#4 D5 F5 A#5 F5" "F3 C4 F4 A4/C5 A4 F4 A4 C5 F5 A5 F5" \
     "C3 G3 C4 E4/C5 G4 E4 G4 C5 E5 G5 E5"
+}
+# A short melody for the menu's effects.
+jingle() {
+  local file="$1" tmp="$work/jingle-$BASHPID.wav"
+  melody "$tmp" "${@:2}"
+  ogg "$tmp" "$file" pad 0 0.25 gain -n -8
 }
 # A melody whose last note rings for two seconds.
 melody_ring() {
@@ -359,10 +365,6 @@ clip() {
   local period="$seconds" inputs=(-i "$scene")
   local graph="[0:v]format=yuv420p,loop=loop=$((frames - 1)):size=1,setpts=N/$fps/TB[v0]"
   local looped="loop=loop=-1:size=1,setpts=N/$fps/TB"
-  overlay() {  # overlay SPRITE-LABEL X-EXPR Y-EXPR
-    graph+=";[v$v][$1]overlay=x='$2-w/2':y='$3-h/2':eval=frame[v$((v + 1))]"
-    v=$((v + 1))
-  }
   for motion in "$@"; do
     read -r kind a b c d e f <<<"$motion"
     case "$kind" in
@@ -379,40 +381,40 @@ clip() {
           rand $((d - b + 1)); local x=$((b + rnd))
           rand $((e - c + 1)); local y=$((c + rnd))
           graph+=";[s${n}_$i]scale=w='trunc(iw*(0.75+0.25*sin(2*PI*(3*t/$period+$p3))))':h=ow:eval=frame[t${n}_$i]"
-          overlay "t${n}_$i" "$x+40*sin(2*PI*(t/$period+$p1))" "$y+22*sin(2*PI*(2*t/$period+$p2))"
+          clip_overlay "t${n}_$i" "$x+40*sin(2*PI*(t/$period+$p1))" "$y+22*sin(2*PI*(2*t/$period+$p2))"
         done
         ;;
       glow)
         inputs+=(-i "$sprites/$c.png")
         label="g$n"
         graph+=";[$n:v]format=rgba,$looped,scale=w='trunc(iw*(0.9+0.06*sin(2*PI*(5*t/$period+0.$((a % 10))))+0.04*sin(2*PI*11*t/$period)))':h=ow:eval=frame[$label]"
-        overlay "$label" "$a" "$b"
+        clip_overlay "$label" "$a" "$b"
         ;;
       beam)
         inputs+=(-i "$sprites/beam.png")
         graph+=";[$n:v]format=rgba,$looped,rotate=a='2*PI*t/$period':c=none[b$n]"
-        overlay "b$n" "$a" "$b"
+        clip_overlay "b$n" "$a" "$b"
         ;;
       hands)
         inputs+=(-i "$sprites/hand_short.png" -i "$sprites/hand_long.png")
         graph+=";[$n:v]format=rgba,$looped,rotate=a='0.5+0.3*sin(2*PI*t/$period)':c=none[h$n]"
-        overlay "h$n" "$a" "$b"
+        clip_overlay "h$n" "$a" "$b"
         n=$((n + 1))
         graph+=";[$n:v]format=rgba,$looped,rotate=a='2*PI*t/$period':c=none[h$n]"
-        overlay "h$n" "$a" "$b"
+        clip_overlay "h$n" "$a" "$b"
         ;;
       gulls)
         inputs+=(-i "$sprites/gull.png")
         graph+=";[$n:v]format=rgba,$looped,split=$a"
         for ((i = 0; i < a; i++)); do graph+="[u${n}_$i]"; done
         for ((i = 0; i < a; i++)); do
-          overlay "u${n}_$i" "$((b + (d - b) * i / a))+120*sin(2*PI*(t/$period+0.$((3 * i + 1))))" \
+          clip_overlay "u${n}_$i" "$((b + (d - b) * i / a))+120*sin(2*PI*(t/$period+0.$((3 * i + 1))))" \
             "$((c + (e - c) * i / a))+25*sin(2*PI*(2*t/$period+0.$((2 * i + 3))))"
         done
         ;;
       foam)
         inputs+=(-i "$sprites/foam.png")
-        overlay "$n:v" "640+60*sin(2*PI*t/$period)" "$a+4*sin(4*PI*t/$period)"
+        clip_overlay "$n:v" "640+60*sin(2*PI*t/$period)" "$a+4*sin(4*PI*t/$period)"
         ;;
     esac
     n=$((n + 1))
@@ -424,6 +426,13 @@ clip() {
   ffmpeg -nostdin -loglevel error -y "${inputs[@]}" -filter_complex_threads 1 -filter_complex "$graph" -map '[out]' \
     -frames:v "$frames" -r "$fps" -c:v libx264 -preset ultrafast -crf 23 -threads 1 \
     -fflags +bitexact -flags:v +bitexact -map_metadata -1 "$file"
+}
+
+# Lays the sprite stream LABEL over the clip being built, centred on the
+# positions X-EXPR, Y-EXPR of the time t.
+clip_overlay() {
+  graph+=";[v$v][$1]overlay=x='$2-w/2':y='$3-h/2':eval=frame[v$((v + 1))]"
+  v=$((v + 1))
 }
 
 # --- Scenes ---------------------------------------------------------------------
@@ -646,12 +655,13 @@ thing_icon() {
 # --- Verses ---------------------------------------------------------------------
 # Verses are declared below with these words; each place's pictures and clip are
 # made by a background job from what its declaration gathered.
-#   verse ID LANGUAGES TITLE(eng fra) DESCRIPTION(eng fra)
+#   verse_begin ID LANGUAGES(JSON) TITLE(eng fra) DESCRIPTION(eng fra)
 #   thing ID TITLE(eng fra)
 #   place CIRCLE NUMBER ID TITLE(eng fra) SCENE AMBIENT MUSIC [MOTION...]
-#   lies THING COLOUR X Y                     the thing's picture at (X, Y)
-#   portal ID DESTINATION COLOUR SHAPE ...   then phrase, answer, reply, speech
-#   place_done, verse_done
+#   lies THING COLOUR X Y                   the thing's picture at (X, Y)
+#   portal ID DESTINATION COLOUR SHAPE...   then for each phrase: phrase, answer
+#                                           and replies; speech ends the portal
+#   place_done; verse_done PLACE (the place the verse's picture shows)
 # Shapes, in clip pixels: door X Y W H WOOD (arched, closed), arch X Y W H INSIDE
 # (arched, open), round CX CY R INSIDE, cave CX CY RX RY INSIDE, pane X Y W H GLASS.
 verse_begin() {
@@ -848,7 +858,7 @@ backdrop_clip() {
   clip "$file" "$png_file" "$@"
 }
 verse_done() {
-  local pic_place="$1" entry c numbers counts=() p
+  local pic_place="$1" entry c number p counts=()
   printf '[%s]' "$things_json" >"$vdir/things/things.json"
   png -size 64x64 xc:none -fill '#1b1d26' -stroke '#5a5e74' -strokewidth 2 -draw "circle 32,32 32,3" \
     -stroke none -fill '#8a8fa8' -font "$serif_bold" -pointsize 36 -gravity center -annotate +0+1 '?' \
@@ -864,8 +874,8 @@ verse_done() {
   for entry in "${place_list[@]}"; do
     read -r c number p <<<"$entry"
     maps+="$p $(awk -v c="$c" -v j=$((number - 1)) -v n="${counts[c]}" 'BEGIN {
-      a = 2 * atan2(0, -1) * j / n; r = 88 * c; x = sin(a) * r; y = cos(a) * r
-      printf "%d %d", (x < 0 ? -int(-x) : int(x)), -(y < 0 ? -int(-y) : int(y)) }');"
+      a = 2 * atan2(0, -1) * j / n; r = 88 * c
+      printf "%d %d", int(sin(a) * r), -int(cos(a) * r) }');"
   done
   local last=$(( ${#counts[@]} - 1 ))
   layout_verses+="${layout_verses:+,}
@@ -879,7 +889,7 @@ first_place_of() {
   done
 }
 map_json() {
-  local item p x y sep=""
+  local item items p x y sep=""
   IFS=';' read -ra items <<<"$1"
   for item in "${items[@]}"; do
     [ -n "$item" ] || continue

@@ -10,7 +10,7 @@ make_demo="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-"$make_demo" "$work/demo"
+"$make_demo" --quick "$work/demo"
 cd "$work/demo"
 before="$(cat states/verse.json)"
 

@@ -3,14 +3,15 @@
 # the X11 video driver, loads settings, languages and fonts, reads the saved
 # selection, and stops at the first screen that is not built yet, leaving the
 # selection as it was. Sound goes to SDL's dummy driver (no sound card here).
-# Usage: player_window_test.sh PATH/TO/glimmerstray PATH/TO/make-demo.sh
+# Usage: player_window_test.sh PATH/TO/glimmerstray DEMO-FOLDER (made by
+# tools/make-demo.sh; the player runs on a copy, since it writes "states").
 set -euo pipefail
 player="$1"
-make_demo="$2"
+demo="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-"$make_demo" --quick "$work/demo"
+cp -r "$demo" "$work/demo"
 cd "$work/demo"
 before="$(cat states/verse.json)"
 

@@ -329,25 +329,25 @@ make_cursors() {
 # --- Sprites that move in the clips -------------------------------------------
 sprites="$work/sprites"
 make_sprites() {
-  png -size 26x26 radial-gradient:'rgba(255,244,190,1)'-'rgba(255,244,190,0)' "$sprites/spark_warm.png"
-  png -size 22x22 radial-gradient:'rgba(200,235,255,1)'-'rgba(200,235,255,0)' "$sprites/spark_cool.png"
-  png -size 30x30 radial-gradient:'rgba(190,255,150,1)'-'rgba(190,255,150,0)' "$sprites/spark_green.png"
-  png -size 150x150 radial-gradient:'rgba(255,190,90,0.75)'-'rgba(255,170,60,0)' "$sprites/glow_warm.png"
-  png -size 130x130 radial-gradient:'rgba(110,255,240,0.7)'-'rgba(110,255,240,0)' "$sprites/glow_cyan.png"
-  # The lighthouse's two beams about the centre of a square.
-  png -size 900x900 xc:none -fill 'rgba(255,245,200,0.12)' \
-    -draw "polygon 450,450 900,380 900,520 polygon 450,450 0,380 0,520" \
-    -draw "polygon 450,450 900,405 900,495 polygon 450,450 0,405 0,495" "$sprites/beam.png"
+  batch_add "$sprites/spark_warm.png" -size 26x26 radial-gradient:'rgba(255,244,190,1)'-'rgba(255,244,190,0)'
+  batch_add "$sprites/spark_cool.png" -size 22x22 radial-gradient:'rgba(200,235,255,1)'-'rgba(200,235,255,0)'
+  batch_add "$sprites/spark_green.png" -size 30x30 radial-gradient:'rgba(190,255,150,1)'-'rgba(190,255,150,0)'
+  batch_add "$sprites/glow_warm.png" -size 150x150 radial-gradient:'rgba(255,190,90,0.75)'-'rgba(255,170,60,0)'
+  batch_add "$sprites/glow_cyan.png" -size 130x130 radial-gradient:'rgba(110,255,240,0.7)'-'rgba(110,255,240,0)'
+  # The lighthouse's two beams about the centre of a square, fading outward.
+  batch_add "$sprites/beam.png" -size 900x900 radial-gradient:'rgba(255,245,200,0.5)'-'rgba(255,245,200,0)' \
+    \( -size 900x900 xc:none -fill white -draw "polygon 450,450 890,390 890,510 polygon 450,450 10,390 10,510" \) \
+    -compose DstIn -composite
   # Clock hands, pointing up from the centre of their square.
-  png -size 360x360 xc:none -fill '#2a1c10' -stroke '#d9b45a' -strokewidth 2 \
-    -draw "polygon 176,182 180,22 184,182" -draw "circle 180,180 180,170" "$sprites/hand_long.png"
-  png -size 360x360 xc:none -fill '#2a1c10' -stroke '#d9b45a' -strokewidth 2 \
-    -draw "polygon 174,184 180,72 186,184" "$sprites/hand_short.png"
-  png -size 42x18 xc:none -fill none -stroke '#2b2b33' -strokewidth 3 \
-    -draw "path 'M 2,14 Q 11,2 21,11 Q 31,2 40,14'" "$sprites/gull.png"
-  png -size 1500x22 xc:none -fill none -stroke 'rgba(255,255,255,0.55)' -strokewidth 3 \
-    -draw "path 'M 0,11 Q 60,2 120,11 T 240,11 T 360,11 T 480,11 T 600,11 T 720,11 T 840,11 T 960,11 T 1080,11 T 1200,11 T 1320,11 T 1440,11 T 1560,11'" \
-    "$sprites/foam.png"
+  batch_add "$sprites/hand_long.png" -size 360x360 xc:none -fill '#2a1c10' -stroke '#d9b45a' -strokewidth 2 \
+    -draw "polygon 176,182 180,22 184,182" -draw "circle 180,180 180,170"
+  batch_add "$sprites/hand_short.png" -size 360x360 xc:none -fill '#2a1c10' -stroke '#d9b45a' -strokewidth 2 \
+    -draw "polygon 174,184 180,72 186,184"
+  batch_add "$sprites/gull.png" -size 42x18 xc:none -fill none -stroke '#2b2b33' -strokewidth 3 \
+    -draw "path 'M 2,14 Q 11,2 21,11 Q 31,2 40,14'"
+  batch_add "$sprites/foam.png" -size 1500x22 xc:none -fill none -stroke 'rgba(255,255,255,0.55)' -strokewidth 3 \
+    -draw "path 'M 0,11 Q 60,2 120,11 T 240,11 T 360,11 T 480,11 T 600,11 T 720,11 T 840,11 T 960,11 T 1080,11 T 1200,11 T 1320,11 T 1440,11 T 1560,11'"
+  batch_write
 }
 
 # --- Clips -----------------------------------------------------------------------
@@ -655,13 +655,13 @@ thing_icon() {
 # --- Verses ---------------------------------------------------------------------
 # Verses are declared below with these words; each place's pictures and clip are
 # made by a background job from what its declaration gathered.
-#   verse_begin ID LANGUAGES(JSON) TITLE(eng fra) DESCRIPTION(eng fra)
+#   verse_begin ID LANGUAGES(JSON) TITLE(eng fra) DESCRIPTION(eng fra) PICTURE-PLACE
 #   thing ID TITLE(eng fra)
 #   place CIRCLE NUMBER ID TITLE(eng fra) SCENE AMBIENT MUSIC [MOTION...]
 #   lies THING COLOUR X Y                   the thing's picture at (X, Y)
 #   portal ID DESTINATION COLOUR SHAPE...   then for each phrase: phrase, answer
 #                                           and replies; speech ends the portal
-#   place_done; verse_done PLACE (the place the verse's picture shows)
+#   place_done; verse_done
 # Shapes, in clip pixels: door X Y W H WOOD (arched, closed), arch X Y W H INSIDE
 # (arched, open), round CX CY R INSIDE, cave CX CY RX RY INSIDE, pane X Y W H GLASS.
 verse_begin() {
@@ -679,6 +679,11 @@ verse_begin() {
   things_json=""
   layout_places=""
   place_list=()
+  picture_place="$7"
+  # The icon of a place not yet found, drawn with the things' pictures.
+  batch_add "$vdir/places/hidden.png" -size 64x64 xc:none -fill '#1b1d26' -stroke '#5a5e74' -strokewidth 2 \
+    -draw "circle 32,32 32,3" -stroke none -fill '#8a8fa8' -font "$serif_bold" -pointsize 36 -gravity center \
+    -annotate +0+1 '?'
 }
 thing() {
   [ -z "$things_json" ] || things_json+=","
@@ -833,16 +838,21 @@ place_done() {
 # A place's scene with its portals and things, its zone map, its icons for the
 # circles map and its clip.
 render_place() {
-  local vdir="$1" pdir="$2" pid="$3" scene="$4" scene_png="$work/scene-$(basename "$1")-$3.png"
+  local vdir="$1" pdir="$2" pid="$3" scene="$4"
+  local scene_png="$work/scene-$(basename "$1")-$3.png"
   "scene_$scene"
   local composite=() i
   for ((i = 0; i < ${#thing_pics[@]}; i += 3)); do
     composite+=("$vdir/things/${thing_pics[i]}.png" -geometry "+${thing_pics[i + 1]}+${thing_pics[i + 2]}" -composite)
   done
+  # The verse's picture, shown by the menu, is one of its places, small and framed.
+  local picture=()
+  [ "$pid" != "$picture_place" ] ||
+    picture=(\( +clone -resize '348x194!' -bordercolor '#e8dcb0' -border 2 -write "PNG24:$vdir/picture.png" +delete \))
   # One run draws the scene, then from it the circles map's icons (a round cut,
   # brighter while the viewer is there), then the zone map.
   convert -respect-parentheses -size "${W}x$H" xc:black "${scene_args[@]}" "${art_draws[@]}" "${composite[@]}" \
-    -strip -define png:exclude-chunks=date,time -write "PNG24:$scene_png" \
+    -strip -define png:exclude-chunks=date,time -write "PNG24:$scene_png" "${picture[@]}" \
     \( +clone -resize x64 -gravity center -extent 64x64 \
        \( -size 64x64 xc:none -fill white -draw "circle 32,32 32,1" \) -compose CopyOpacity -composite \
        \( +clone -modulate 115 -write "PNG32:$pdir/here.png" +delete \) -modulate 80,60 -write "PNG32:$pdir/there.png" +delete \) \
@@ -858,25 +868,27 @@ backdrop_clip() {
   clip "$file" "$png_file" "$@"
 }
 verse_done() {
-  local pic_place="$1" entry c number p counts=()
+  local entry c number p counts=()
   printf '[%s]' "$things_json" >"$vdir/things/things.json"
-  png -size 64x64 xc:none -fill '#1b1d26' -stroke '#5a5e74' -strokewidth 2 -draw "circle 32,32 32,3" \
-    -stroke none -fill '#8a8fa8' -font "$serif_bold" -pointsize 36 -gravity center -annotate +0+1 '?' \
-    "$vdir/places/hidden.png"
-  verse_picture_from+=("$v" "$pic_place")
   # Where each place lies on the open circles map: circle i at radius 88 i,
   # place j of n at the angle 2 pi j / n, clockwise from straight above.
   for entry in "${place_list[@]}"; do
     read -r c _ _ <<<"$entry"
     counts[c]=$((${counts[c]:-0} + 1))
   done
-  local maps=""
+  local maps="" places=""
   for entry in "${place_list[@]}"; do
     read -r c number p <<<"$entry"
-    maps+="$p $(awk -v c="$c" -v j=$((number - 1)) -v n="${counts[c]}" 'BEGIN {
-      a = 2 * atan2(0, -1) * j / n; r = 88 * c
-      printf "%d %d", int(sin(a) * r), -int(cos(a) * r) }');"
+    places+="$p $c $((number - 1)) ${counts[c]};"
   done
+  maps="$(awk -v places="$places" 'BEGIN {
+    split(places, list, ";")
+    for (i = 1; i in list; i++) {
+      if (split(list[i], f, " ") < 4) continue
+      a = 2 * atan2(0, -1) * f[3] / f[4]; r = 88 * f[2]
+      printf "%s %d %d;", f[1], int(sin(a) * r), -int(cos(a) * r)
+    }
+  }')"
   local last=$(( ${#counts[@]} - 1 ))
   layout_verses+="${layout_verses:+,}
   {\"id\":\"$v\",\"start\":\"$(first_place_of "$last")\",\"map\":{$(map_json "$maps")},\"places\":[$layout_places]}"
@@ -948,7 +960,8 @@ ticking() {
 declare_lanterns() {
   verse_begin lanterns '["eng","fra"]' "The Lantern Garden" "Le Jardin des lanternes" \
     "A night garden of four places. Find the key, light the way and reach the pavilion at its heart." \
-    "Un jardin de nuit en quatre lieux. Trouvez la clé, éclairez le chemin et rejoignez le pavillon en son cœur."
+    "Un jardin de nuit en quatre lieux. Trouvez la clé, éclairez le chemin et rejoignez le pavillon en son cœur." \
+    pavilion
   thing key "Brass key" "Clé de laiton"
   thing matches "Box of matches" "Boîte d'allumettes"
   thing lantern "Paper lantern" "Lanterne de papier"
@@ -1010,13 +1023,14 @@ declare_lanterns() {
   answer "" "The night is yours. The gate is not far." "La nuit est à vous. La porte n'est pas loin."
   speech "Thank you for lighting the garden." "Merci d'avoir éclairé le jardin."
   place_done
-  verse_done pavilion
+  verse_done
 }
 
 declare_tides() {
   verse_begin tides '["fra","eng"]' "The Tide Clock" "L'Horloge des marées" \
     "From the shore to the deep cave, five places around a clock that keeps the tides." \
-    "Du rivage à la grotte profonde, cinq lieux autour d'une horloge qui garde les marées."
+    "Du rivage à la grotte profonde, cinq lieux autour d'une horloge qui garde les marées." \
+    lighthouse
   thing shell "Sea shell" "Coquillage"
   thing rope "Coil of rope" "Rouleau de corde"
   thing lens "Lighthouse lens" "Lentille du phare"
@@ -1084,7 +1098,7 @@ declare_tides() {
   answer "" "The sea breathes in and out." "La mer respire."
   speech "Thank you. The tides will come and go in time." "Merci. Les marées iront et viendront à l'heure."
   place_done
-  verse_done lighthouse
+  verse_done
 }
 
 # --- Languages, fonts and settings --------------------------------------------------------
@@ -1232,7 +1246,6 @@ JSON
 make_langs
 make_fonts
 make_sprites
-verse_picture_from=()
 layout_verses=""
 speeches=()
 spawn backdrop_clip "$stage/cinemas/meta.mp4" menu "sparks 14 60 40 1220 680 spark_cool" \
@@ -1249,11 +1262,6 @@ for ((i = 0; i < ${#speeches[@]}; i += 3)); do
   spawn speak "${speeches[i]}" "${speeches[i + 1]}" "${speeches[i + 2]}"
 done
 join
-# Each verse's picture is its chosen place, small and framed.
-for ((i = 0; i < ${#verse_picture_from[@]}; i += 2)); do
-  png_rgb "$work/scene-${verse_picture_from[i]}-${verse_picture_from[i + 1]}.png" -resize '348x194!' \
-    -bordercolor '#e8dcb0' -border 2 "$stage/verses/${verse_picture_from[i]}/picture.png"
-done
 cat >"$stage/layout.json" <<JSON
 {"window":[$W,$H],
  "about":"Coordinates relative to the screen's centre, y growing downward, as the player's own mouse position (window pixels: add 640 and 360). 'at' is a point inside a zone, 'box' its bounding box [x, y, w, h]; 'answers' gives the thing each phrase of a portal's dialogue wants in order (\"\": answered from the start); 'map' is each place's centre on the open circles map; 'start' is where a first visit begins.",

@@ -1106,8 +1106,9 @@ make_langs() {
   local l="$stage/langs"
   mkdir -p "$l/eng" "$l/fra"
   printf '{"eng":"English","fra":"Français"}' >"$l/natives.json"
-  printf '{"quote":"Every door is a question, and every answer opens a door."}' >"$l/eng/intro.json"
-  printf '{"quote":"Chaque porte est une question, et chaque réponse ouvre une porte."}' >"$l/fra/intro.json"
+  # The quotation is drawn on one line: it must fit the window's width.
+  printf '{"quote":"Every door is a question; every answer, a door."}' >"$l/eng/intro.json"
+  printf '{"quote":"Chaque porte est une question ; chaque réponse, une porte."}' >"$l/fra/intro.json"
   cat >"$l/eng/meta.json" <<'JSON'
 {"meta_verse":"Verse","meta_info":"Info","meta_play":"Play","meta_help":"Help","meta_credits":"Credits","meta_quit":"Quit",
  "meta_hint":"Left, Right: verse    Up, Down: item    Return: choose",
@@ -1232,7 +1233,7 @@ make_fonts() {
   cp "$sans" "$sans_bold" "$dejavu/DejaVuSansMono.ttf" "$serif_bold" "$f/"
   cat >"$f/fonts.json" <<'JSON'
 {"SystemFile":"DejaVuSansMono.ttf","SystemSize":14,
- "IntroFile":"DejaVuSerif-Bold.ttf","IntroSize":36,
+ "IntroFile":"DejaVuSerif-Bold.ttf","IntroSize":34,
  "MetaFile":"DejaVuSans-Bold.ttf","MetaSize":26,
  "HelpFile":"DejaVuSans.ttf","HelpSize":19,
  "CreditsFile":"DejaVuSerif-Bold.ttf","CreditsSize":28,

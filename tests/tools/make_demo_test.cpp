@@ -194,6 +194,11 @@ TEST_F(DemoContent, SettingsFontsAndSelectionAreTheDemos) {
 }
 
 TEST_F(DemoContent, EveryLanguageHasTheScreensTexts) {
+  ASSERT_TRUE(play::font::LoadFonts(*ctx));
+  // Width of a text drawn on one line, as the screens draw it.
+  auto width = [&](core::video::Font font, const std::string& text) {
+    return ctx->MakeStrImage(font, text, false, 0, 255, 255, 255).w;
+  };
   std::map<std::string, std::string> natives;
   ASSERT_TRUE(DecodeJSON("langs/natives.json", natives));
   const std::vector<std::string> metaKeys{"meta_verse",   "meta_info",      "meta_play",      "meta_help",
@@ -207,8 +212,13 @@ TEST_F(DemoContent, EveryLanguageHasTheScreensTexts) {
     std::map<std::string, std::string> intro, meta;
     ASSERT_TRUE(DecodeJSON(dir + "intro.json", intro));
     EXPECT_NE(intro["quote"], "");
+    // The intro's quotation and the credits' lines are not wrapped: wider than
+    // the window they would be cut. The menu's items are framed 144 pixels wide.
+    EXPECT_LE(width(1, intro["quote"]), config.XRes);
     ASSERT_TRUE(DecodeJSON(dir + "meta.json", meta));
     for (const auto& key : metaKeys) EXPECT_NE(meta[key], "") << key;
+    for (const char* item : {"meta_info", "meta_play", "meta_help", "meta_credits", "meta_quit"})
+      EXPECT_LE(width(2, meta[item]), 144) << item;
     for (const char* page : {"help1.txt", "help2.txt", "help3.txt", "credits.txt"}) {
       // The readers drop a last line without its line feed.
       auto bytes = core::low::ReadFile(dir + page);
@@ -217,6 +227,9 @@ TEST_F(DemoContent, EveryLanguageHasTheScreensTexts) {
       auto lines = core::low::ReadStrings(dir + page);
       ASSERT_TRUE(lines) << page;
       EXPECT_GE(lines->size(), 3u) << page;
+      if (std::string(page) == "credits.txt") {
+        for (const auto& line : *lines) EXPECT_LE(width(4, line), config.XRes) << line;
+      }
     }
   }
 }

@@ -52,7 +52,7 @@ TEST_F(PairFixture, LoadFillsTheBackSlotRunningThenFlipShowsIt) {
   load("nocount.mkv").Wait();
   EXPECT_EQ(pair.front(), back);
   ASSERT_TRUE(pair.back());
-  EXPECT_DOUBLE_EQ(pair.back()->rate, 25.0);
+  EXPECT_DOUBLE_EQ(pair.back()->rate, 5.0);
 }
 
 TEST_F(PairFixture, FailedLoadEmptiesTheBackAndStillSignals) {

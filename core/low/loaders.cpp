@@ -21,7 +21,7 @@ bool Loaders::Start(BusyFlag& busy, Completion sem, Work work) {
     // Room first: once the thread runs, recording it must not fail.
     loaders_.reserve(loaders_.size() + 1);
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::jthread thread = spawn_([&busy, sem = std::move(sem), work = std::move(work), finished](std::stop_token cancel) {
+    auto body = [&busy, sem = std::move(sem), work = std::move(work), finished](std::stop_token cancel) {
       try {
         work(cancel);
       } catch (...) {
@@ -33,7 +33,8 @@ bool Loaders::Start(BusyFlag& busy, Completion sem, Work work) {
       finished->store(true, std::memory_order_release);
       // After the release: the receiver may use the pair once it has the signal.
       sem.Send(true);
-    });
+    };
+    std::jthread thread = spawn_(std::move(body));
     loaders_.push_back(Loader{std::move(finished), std::move(thread)});
   } catch (const std::system_error&) {
     busy.release();

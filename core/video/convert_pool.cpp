@@ -42,12 +42,13 @@ class BgraConverter {
 
   int operator()(const AVFrame& picture, std::uint8_t* dst) {
     matchColours(picture);
-    if (scratch_.empty()) return sws_scale(sws_.get(), picture.data, picture.linesize, 0, height_, &dst, &packedStride_);
+    if (scratch_.empty())
+      return sws_scale(sws_.get(), picture.data, picture.linesize, 0, height_, &dst, &packedStride_);
     std::uint8_t* padded = scratch_.data();
     const int rows = sws_scale(sws_.get(), picture.data, picture.linesize, 0, height_, &padded, &paddedStride_);
+    const auto packed = static_cast<std::size_t>(packedStride_);
     for (int y = 0; y < rows && y < height_; ++y)
-      std::memcpy(dst + static_cast<std::size_t>(y) * packedStride_, padded + static_cast<std::size_t>(y) * paddedStride_,
-                  static_cast<std::size_t>(packedStride_));
+      std::memcpy(dst + y * packed, padded + static_cast<std::size_t>(y) * paddedStride_, packed);
     return rows;
   }
 

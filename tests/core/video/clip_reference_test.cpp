@@ -3,6 +3,7 @@
 // give the tool's bytes exactly, colour matrix and range included.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,7 +106,8 @@ TEST_P(ClipReference, FramesEqualTheToolsRawBgraOutput) {
       if (diff > worst) worst = diff, at = i;
     }
     FAIL() << "frame " << f << " differs by up to " << worst << " at byte " << at << " (pixel "
-           << at / 4 % decoded->width << ", " << at / 4 / decoded->width << ", channel " << at % 4 << "): the tool gives " << int{want[at]} << ", the decoder " << int{got[at]};
+           << at / 4 % decoded->width << ", " << at / 4 / decoded->width << ", channel " << at % 4
+           << "): the tool gives " << int{want[at]} << ", the decoder " << int{got[at]};
   }
 }
 

@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # The player on the demo content under an X server, driven with xdotool: it
-# opens its window and shows the intro; a held key skips the intro, and the run
-# stops at the menu, whose content the demo tree does not have yet, leaving the
-# selection as it was; F10 during the intro ends the run at once, with nothing
+# opens its window and shows the intro; a held key skips the intro, Return on
+# the menu's play item stops the run at the verse screens, which are not built
+# yet, leaving the selection as it was; F10 during the intro ends the run at once, with nothing
 # printed and the selection written back. Sound goes to SDL's dummy driver (no
 # sound card here).
-# Usage: player_window_test.sh PATH/TO/glimmerstray PATH/TO/make-demo.sh PATH/TO/make-screens-content.sh
+# Usage: player_window_test.sh PATH/TO/glimmerstray DEMO-FOLDER (made by
+# tools/make-demo.sh; the player runs on a copy, since it writes "states").
 set -euo pipefail
 player="$1"
-make_demo="$2"
-make_screens="$3"
+demo="$2"
 
-# How a run ends once the intro has handed over: the demo tree has no menu strings yet.
-after_intro="Error: Cannot play: Play 'META' error: Cannot load locales from 'langs/eng/meta.json': Cannot read json: open 'langs/eng/meta.json': No such file or directory"
+# How a run ends once the menu has handed over: the verse screens are not built yet.
+after_intro="Error: Cannot play: Unknown play: 'VERSE'"
 after_intro_status=1
 
 work="$(mktemp -d)"
@@ -23,8 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$make_demo" "$work/demo"
-"$make_screens" "$work/demo"
+cp -r "$demo" "$work/demo"
 cd "$work/demo"
 
 start_player() {
@@ -76,16 +75,22 @@ wait_centre() {
 }
 
 # Run 1: the intro fades the product's logo in at the window's centre, then a
-# held key hands over.
+# held key hands over to the menu, where play is framed.
 before="$(cat states/verse.json)"
 start_player
 wait_centre "$logo_shown"
 xdotool keydown space
 sleep 0.3
 xdotool keyup space
+# Presses made while the menu loads wait for its first pass.
+for _ in $(seq 50); do
+  kill -0 "$app" 2>/dev/null || break
+  xdotool key Return
+  sleep 0.2
+done
 wait_player
 if [ "$status" -ne "$after_intro_status" ] || [ "$(cat out.txt)" != "$after_intro" ]; then
-  fail "unexpected end after the intro (status $status):"
+  fail "unexpected end after the menu (status $status):"
 fi
 [ "$(cat states/verse.json)" = "$before" ] || fail "the selection changed"
 

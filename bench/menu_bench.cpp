@@ -1,9 +1,9 @@
-// The menu's first frame after its cinema's decode: from the moment the
-// cinema loader releases the cinema pair to the presentation of the first
-// frame the menu drew, on SDL's dummy drivers at 60 frames per second; also
-// the part of it spent in the play's start. Peers measured in the same run:
-// the decode itself, one frame period, and the sound loads that would lie in
-// between if they ran after the decode.
+// The menu's first frame after its cinema's decode, on the demo content
+// (tools/make-demo.sh): from the moment the cinema loader releases the cinema
+// pair to the presentation of the first frame the menu drew, on SDL's dummy
+// drivers at 60 frames per second; also the part of it spent in the play's
+// start. Peers measured in the same run: the decode itself, one frame period,
+// and the sound loads that would lie in between if they ran after the decode.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -20,6 +20,7 @@
 #include "play/font/font.hpp"
 #include "play/meta/menu.hpp"
 #include "play/meta/meta.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -31,8 +32,12 @@ double msBetween(Clock::time_point from, Clock::time_point to) {
 
 core::Context& engine() {
   static std::unique_ptr<core::Context> ctx = [] {
-    const std::string dir = GS_BENCH_MENU_DIR;
-    if (std::system((std::string(GS_BENCH_SOURCE_DIR) + "/make_menu_content.sh " + dir).c_str()) != 0) std::abort();
+    const std::string dir = GS_BENCH_DEMO_DIR;
+    // The demo generator keeps settings it finds: no vertical sync, so presents follow the pacing alone.
+    testing_support::writeFile(dir + "/config.json", R"({"AppWindowName":"menu bench","XRes":1280,"YRes":720,
+      "VSync":false,"Framerate":60,"MouseSensitivity":100,"Mute":false,"VolSound":64,"VolMusic":64,
+      "VolSpeech":64,"Lang":"eng"})");
+    if (std::system((std::string(GS_MAKE_DEMO) + " " + dir).c_str()) != 0) std::abort();
     std::filesystem::current_path(dir);
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include "play/font/font.hpp"
+#include "play/verse/play.hpp"
 
 namespace play {
 
@@ -10,7 +11,7 @@ namespace low = core::low;
 
 Plays PlayTable() {
   // A play joins this table when it is built; until then the loop reports it unknown.
-  return Plays{};
+  return Plays{{"VERSE", verse::Play}};
 }
 
 void prePlay(core::Context&, state::States& states) { states.Local.reset(); }

@@ -65,9 +65,9 @@ class VisitFixture : public VerseFixture {
   void nextFrame() { script.advance(1000 / config.Framerate + 1); }
 
   // Runs `pass` until `done` holds, letting background loaders work between
-  // passes; fails the test after five seconds.
+  // passes; fails the test after a minute (sanitizer builds load slowly).
   void passUntil(const std::function<void()>& pass, const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
       ASSERT_LT(std::chrono::steady_clock::now(), until) << "timed out";
       pass();

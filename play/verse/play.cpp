@@ -5,34 +5,13 @@
 
 #include "core/low/text.hpp"
 #include "play/master/master.hpp"
-#include "play/verse/cinemaster.hpp"
-#include "play/verse/cursor_master.hpp"
 #include "play/verse/loader.hpp"
 #include "play/verse/local.hpp"
-#include "play/verse/quit_master.hpp"
-#include "play/verse/telemetry_master.hpp"
-#include "play/verse/transit_master.hpp"
+#include "play/verse/masters.hpp"
 
 namespace play::verse {
 
 namespace low = core::low;
-
-namespace {
-
-// The masters of one visit, made fresh for it, one member each.
-struct Masters {
-  QuitMaster quit;
-  Cinemaster cinema;
-  TransitMaster transit;
-  CursorMaster cursor;
-  TelemetryMaster telemetry;
-
-  // The order in which they run on every pass: quit, cinema, circles,
-  // transit, things, portals, inventory, reveal, cursor, telemetry.
-  void addTo(master::Mastermind& runner) { runner.Add({&quit, &cinema, &transit, &cursor, &telemetry}); }
-};
-
-}  // namespace
 
 low::Status Play(core::Context& ctx, state::States& st) {
   const std::string id = st.Control->SelVerseId;

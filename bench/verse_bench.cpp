@@ -79,6 +79,9 @@ void makePlayerFolder() {
     "HoverFile":"DejaVuSans.ttf","HoverSize":22,"PhraseFile":"DejaVuSans.ttf","PhraseSize":24})";
 }
 
+// Per-pass samples of the last run of each benchmark, for the closing table.
+std::map<std::string, std::vector<double>> samples;
+
 // The visit: engine, record and masters as verse::Play makes them.
 class Visit {
  public:
@@ -138,8 +141,11 @@ class Visit {
   // then clearing, the masters and the lock are timed.
   double drawingPassMs() {
     *now += kFrameMs;
+    const auto step = Clock::now();
     ctx->Sync();
     const auto start = Clock::now();
+    // The display's share: the engine step that presented the last frame.
+    samples["present"].push_back(std::chrono::duration<double, std::milli>(start - step).count());
     ctx->VideoClear();
     if (auto done = runner.Do(); !done) die(done.error().text);
     ctx->LockDraw();
@@ -193,9 +199,6 @@ Visit& visit() {
   return made;
 }
 
-// Per-pass samples of the last run of each benchmark, for the closing table.
-std::map<std::string, std::vector<double>> samples;
-
 double median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
@@ -213,7 +216,8 @@ void record(benchmark::State& state, std::vector<double>& times, double sample, 
   state.SetIterationTime(sample * unitSeconds);
 }
 
-std::int64_t peakBytes = 0;
+std::int64_t beforeBytes = 0;  // resident at a place, one cinema loaded
+std::int64_t peakBytes = 0;    // the highest resident while moving to the other
 
 void BM_TransitPeakResident(benchmark::State& state) {
   Visit& v = visit();
@@ -221,6 +225,7 @@ void BM_TransitPeakResident(benchmark::State& state) {
     // Memory freed by earlier passes is given back before counting starts.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     resetPeakResident();
+    beforeBytes = residentBytes();
     const auto start = Clock::now();
     v.startTransit(-1);
     v.finishTransit();
@@ -228,6 +233,7 @@ void BM_TransitPeakResident(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     peakBytes = peakResidentBytes();
   }
+  state.counters["before_MB"] = static_cast<double>(beforeBytes) / 1e6;
   state.counters["peak_MB"] = static_cast<double>(peakBytes) / 1e6;
 }
 
@@ -303,9 +309,11 @@ void BM_SDLSoftStretchLinearTwice(benchmark::State& state) {
 void printTable() {
   const double stretch = median(samples["stretch"]);
   const double frames = 2.0 * kClipFrames * kClipW * kClipH * 4;
-  std::printf("\n%-48s %10s %10s  %s\n", "verse pass", "median", "mean", "target");
+  std::printf("\n%-54s %10s %10s  %s\n", "verse pass", "median", "mean", "target");
+  // Rows of benchmarks left out by a filter stay out.
   const auto row = [](const char* name, const std::vector<double>& values, const char* unit, const std::string& target) {
-    std::printf("%-48s %7.3f %-2s %7.3f %-2s  %s\n", name, median(values), unit, mean(values), unit, target.c_str());
+    if (values.empty()) return;
+    std::printf("%-54s %7.3f %-2s %7.3f %-2s  %s\n", name, median(values), unit, mean(values), unit, target.c_str());
   };
   row("drawing pass, looking (cursor, caption, telemetry)", samples["look"], "ms", "<= 2.0 ms");
   for (const char* kind : {"crossfade", "zoom"}) {
@@ -316,9 +324,11 @@ void printTable() {
   }
   row("peer: two SDL_SoftStretchLinear 1280x720 -> 1920x1080", samples["stretch"], "ms", "");
   row("whole pass while drawing is locked", samples["locked"], "us", "<= 20 us median");
-  std::printf("%-48s %7.1f MB (cinema frames %.1f MB + %.1f MB)  <= frames + 150 MB\n",
+  row("(engine step presenting a frame, not in the passes)", samples["present"], "ms", "");
+  if (peakBytes == 0) return;
+  std::printf("%-54s %7.1f MB (cinema frames %.1f MB + %.1f MB; %.1f MB before)  <= frames + 150 MB\n",
               "peak resident memory, transit between two places", static_cast<double>(peakBytes) / 1e6,
-              frames / 1e6, (static_cast<double>(peakBytes) - frames) / 1e6);
+              frames / 1e6, (static_cast<double>(peakBytes) - frames) / 1e6, static_cast<double>(beforeBytes) / 1e6);
 }
 
 }  // namespace

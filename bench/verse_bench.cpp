@@ -237,16 +237,18 @@ void BM_TransitPeakResident(benchmark::State& state) {
   state.counters["peak_MB"] = static_cast<double>(peakBytes) / 1e6;
 }
 
+// With overlays: the caption beside the cursor and the telemetry lines.
 void BM_LookDrawingPass(benchmark::State& state) {
   Visit& v = visit();
-  v.pressT();
-  auto& times = samples["look"];
+  const bool overlays = state.range(0) != 0;
+  if (overlays) v.pressT();
+  auto& times = samples[overlays ? "look" : "look_plain"];
   times.clear();
   for (auto _ : state) {
-    v.local().Hover = kCaption;
+    if (overlays) v.local().Hover = kCaption;
     record(state, times, v.drawingPassMs(), 1e-3);
   }
-  v.pressT();
+  if (overlays) v.pressT();
   state.counters["median_ms"] = median(times);
 }
 
@@ -316,6 +318,7 @@ void printTable() {
     std::printf("%-54s %7.3f %-2s %7.3f %-2s  %s\n", name, median(values), unit, mean(values), unit, target.c_str());
   };
   row("drawing pass, looking (cursor, caption, telemetry)", samples["look"], "ms", "<= 2.0 ms");
+  row("(the same with the cursor alone)", samples["look_plain"], "ms", "");
   for (const char* kind : {"crossfade", "zoom"}) {
     char target[96];
     std::snprintf(target, sizeof target, "<= 4.2 ms and <= 0.6 of the peer (%.2f of it)",
@@ -334,7 +337,7 @@ void printTable() {
 }  // namespace
 
 BENCHMARK(BM_TransitPeakResident)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LookDrawingPass)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookDrawingPass)->Arg(0)->Arg(1)->ArgName("overlays")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransitDrawingPass)->Arg(0)->Arg(1)->ArgName("zoom")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SDLSoftStretchLinearTwice)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LockedPass)->UseManualTime()->Unit(benchmark::kMicrosecond);

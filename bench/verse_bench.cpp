@@ -272,13 +272,17 @@ void BM_TransitDrawingPass(benchmark::State& state) {
   state.counters["median_ms"] = median(times);
 }
 
+// With caption and telemetry on, as the heavier case.
 void BM_LockedPass(benchmark::State& state) {
   Visit& v = visit();
+  v.pressT();
   auto& times = samples["locked"];
   times.clear();
   for (auto _ : state) {
+    v.local().Hover = kCaption;
     record(state, times, v.lockedPassUs(), 1e-6);
   }
+  v.pressT();
   state.counters["median_us"] = median(times);
 }
 

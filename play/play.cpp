@@ -2,7 +2,9 @@
 
 #include <malloc.h>
 
+#include "play/credits/credits.hpp"
 #include "play/font/font.hpp"
+#include "play/intro/intro.hpp"
 #include "play/verse/play.hpp"
 
 namespace play {
@@ -11,7 +13,11 @@ namespace low = core::low;
 
 Plays PlayTable() {
   // A play joins this table when it is built; until then the loop reports it unknown.
-  return Plays{{"VERSE", verse::Play}};
+  return Plays{
+      {"INTRO", intro::Play},
+      {"VERSE", verse::Play},
+      {"CREDITS", credits::Play},
+  };
 }
 
 void prePlay(core::Context&, state::States& states) { states.Local.reset(); }

@@ -168,14 +168,15 @@ void Context::DrawAnimage(const Animage* animg, std::int64_t x, std::int64_t y, 
 
 void Context::DrawRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::uint8_t red,
                        std::uint8_t green, std::uint8_t blue, std::uint8_t alpha, bool fill) {
-  if (drawlock || w <= 0 || h <= 0) return;
+  if (drawlock) return;
   std::uint8_t* dst = pixels.data();
   const std::int64_t X = x + (width >> 1), Y = y + (height >> 1);
   if (fill) {
     putFillRect(dst, width, height, X, Y, w, h, red, green, blue, alpha);
     return;
   }
-  // Each corner belongs to exactly one side, so it is blended once.
+  // Each corner belongs to exactly one side, so it is blended once. The same
+  // four lines are drawn for any size, also below 2 pixels where they overlap.
   putLine(dst, width, height, X, Y, X + w - 2, Y, red, green, blue, alpha);
   putLine(dst, width, height, X + w - 1, Y, X + w - 1, Y + h - 2, red, green, blue, alpha);
   putLine(dst, width, height, X + w - 1, Y + h - 1, X + 1, Y + h - 1, red, green, blue, alpha);

@@ -294,6 +294,9 @@ TEST(VideoDraw, OutlineBelowTwoPixelsFollowsTheSameFourLines) {
       // A cross of five whose middle every line blends.
       {1, 1, {{{4, 4}, 4}, {{3, 4}, 1}, {{5, 4}, 1}, {{4, 3}, 1}, {{4, 5}, 1}}},
       {3, 1, {{{4, 4}, 2}, {{5, 4}, 2}, {{6, 4}, 2}, {{6, 3}, 1}, {{4, 5}, 1}}},
+      // No width or height: the lines run backwards out of the rectangle.
+      {0, 3, {{{4, 4}, 1}, {{3, 4}, 2}, {{2, 4}, 1}, {{3, 5}, 1}, {{3, 6}, 1}, {{4, 6}, 2}, {{5, 6}, 1}, {{4, 5}, 1}}},
+      {2, 0, {{{4, 4}, 2}, {{5, 4}, 1}, {{5, 3}, 2}, {{5, 2}, 1}, {{4, 3}, 1}, {{4, 5}, 1}}},
   };
   for (const Case& c : cases) {
     video::Context ctx = rawContext(10, 10, 255);
@@ -304,13 +307,12 @@ TEST(VideoDraw, OutlineBelowTwoPixelsFollowsTheSameFourLines) {
   }
 }
 
-TEST(VideoDraw, RectOfNoSizeDrawsNothing) {
-  for (const auto& [w, h] : {std::pair{0, 5}, {5, 0}, {-3, 4}, {4, -1}})
-    for (const bool fill : {true, false}) {
-      video::Context ctx = rawContext(10, 10, 255);
-      ctx.DrawRect(0, 0, w, h, 0, 0, 0, 128, fill);
-      EXPECT_EQ(std::count(ctx.pixels.begin(), ctx.pixels.end(), 255), 400) << w << "x" << h << " fill " << fill;
-    }
+TEST(VideoDraw, FilledRectOfNoSizeDrawsNothing) {
+  for (const auto& [w, h] : {std::pair{0, 5}, {5, 0}, {-3, 4}, {4, -1}}) {
+    video::Context ctx = rawContext(10, 10, 255);
+    ctx.DrawRect(0, 0, w, h, 0, 0, 0, 128, true);
+    EXPECT_EQ(std::count(ctx.pixels.begin(), ctx.pixels.end(), 255), 400) << w << "x" << h;
+  }
 }
 
 namespace {

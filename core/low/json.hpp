@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -45,7 +46,8 @@ struct JsonValue {
   bool boolean = false;
   // Kind::Integer: written without fraction or exponent and fits 64 signed bits.
   std::int64_t integer = 0;
-  // Kind::Number: every other number (fraction, exponent, beyond 64 bits).
+  // Kind::Number: every other number (fraction, exponent, beyond 64 bits);
+  // NaN when it lies beyond the range of a double.
   double number = 0;
   // Kind::String: the text; for numbers the literal as written.
   std::string text;
@@ -54,8 +56,10 @@ struct JsonValue {
 };
 
 // Parses one JSON value with nothing but white space around it (a byte order
-// mark is not white space). Errors: the parser's own description of the first
-// fault; nesting deeper than 10000 arrays and objects fails.
+// mark or a NUL byte is not white space). Every well-formed value is taken:
+// numbers of any size, and an escaped surrogate without its partner, which
+// reads as U+FFFD. Errors: a description of the first fault with its line and
+// column; nesting deeper than 10000 arrays and objects fails.
 Result<JsonValue> ParseJSON(std::string_view text);
 
 // Records to the generic binding: see the comment at the top.
@@ -169,7 +173,7 @@ void decodeValue(const JsonValue& value, T& target, std::string_view where, Deco
   } else if constexpr (std::is_floating_point_v<T>) {
     if (value.kind == K::Integer)
       target = static_cast<T>(value.integer);
-    else if (value.kind == K::Number)
+    else if (value.kind == K::Number && std::isfinite(value.number))
       target = static_cast<T>(value.number);
     else
       return state.mismatch(value, where, "number");

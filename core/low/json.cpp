@@ -340,7 +340,8 @@ bool fitsInteger(std::int64_t value, std::int64_t min, std::uint64_t max) {
 
 Result<std::string> dumpCompact(const nlohmann::ordered_json& value) {
   try {
-    return value.dump();
+    // Bytes that are not UTF-8 become U+FFFD, so no text fails a save.
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   } catch (const std::exception& error) {
     return fail(error.what());
   }

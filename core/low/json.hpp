@@ -288,8 +288,9 @@ Status DecodeJSON(const std::string& path, T& target) {
 }
 
 // Encodes `value` as compact JSON (no spaces, no final line feed); records keep
-// their field order, maps are written with sorted keys.
-// Errors: "Cannot marshal json data: " + cause (text that is not UTF-8).
+// their field order, maps are written with sorted keys. Bytes of a text that
+// are not UTF-8 are written as U+FFFD, so texts always encode.
+// Errors: "Cannot marshal json data: " + cause.
 template <class T>
 Result<std::string> MarshalJSON(const T& value) {
   auto text = detail::dumpCompact(detail::encodeValue(value));

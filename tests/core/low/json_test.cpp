@@ -313,8 +313,12 @@ TEST(EncodeJSON, CompactRecordInFieldOrderWithSortedMaps) {
             R"("Sub":{"Name":"sub","Count":1},"Items":[]})");
 }
 
-TEST(EncodeJSON, TextThatIsNotUtf8CannotBeMarshalled) {
-  auto text = low::MarshalJSON(std::string("\xff"));
-  ASSERT_FALSE(text);
-  EXPECT_TRUE(text.error().text.starts_with("Cannot marshal json data: ")) << text.error().text;
+TEST(EncodeJSON, BytesThatAreNotUtf8AreWrittenAsReplacementCharacters) {
+  auto text = low::MarshalJSON(std::vector<std::string>{"caf\xE9", "\xff\xfe", "ok \xC3\xA9"});
+  ASSERT_TRUE(text) << text.error().text;
+  EXPECT_EQ(*text, "[\"caf\xEF\xBF\xBD\",\"\xEF\xBF\xBD\xEF\xBF\xBD\",\"ok \xC3\xA9\"]");
+  std::map<std::string, std::string> keyed{{"k\x80", "v"}};
+  auto map = low::MarshalJSON(keyed);
+  ASSERT_TRUE(map);
+  EXPECT_EQ(*map, "{\"k\xEF\xBF\xBD\":\"v\"}");
 }

@@ -5,6 +5,7 @@
 
 #include "core/context.hpp"
 #include "core/low/json.hpp"
+#include "core/low/text.hpp"
 #include "play/verse/folder.hpp"
 
 namespace play::verse {
@@ -56,6 +57,8 @@ low::Status loadPortals(const std::string& placeFolder, Place& place, PortalPath
     Portal& portal = place.Portals[i];
     if (auto decoded = low::DecodeJSON(path, portal); !decoded)
       return low::fail(std::move(decoded.error()), "Cannot decode '" + path + "': ");
+    // The id is written into the saved progress, which must read back the same.
+    if (!low::IsUtf8(name)) return low::fail("Wrong filename of portal '" + low::ShowUtf8(path) + "': not valid UTF-8");
     if (name.size() < kPortalSuffixLength)
       return low::fail("Wrong filename of portal '" + path + "': shorter than five characters");
     portal.Id = name.substr(0, name.size() - kPortalSuffixLength);

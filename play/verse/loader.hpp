@@ -26,8 +26,8 @@ struct PlaceDirName {
   std::int64_t number = 0;
   std::string id;
 };
-// Errors: "Wrong dirname of place '<name>': " + "shorter than three characters"
-// or the number parser's text.
+// Errors: "Wrong dirname of place '<name>': " + "not valid UTF-8" (stray bytes
+// shown as \xNN), "shorter than three characters" or the number parser's text.
 core::low::Result<PlaceDirName> parsePlaceDirName(const std::string& name);
 
 // A strict decimal integer: an optional sign, then digits only.

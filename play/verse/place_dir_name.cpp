@@ -1,5 +1,6 @@
 #include <charconv>
 
+#include "core/low/text.hpp"
 #include "play/verse/loader.hpp"
 
 namespace play::verse {
@@ -27,6 +28,8 @@ low::Result<std::int64_t> parseDecimal(std::string_view text) {
 }
 
 low::Result<PlaceDirName> parsePlaceDirName(const std::string& name) {
+  // The id is written into the saved progress, which must read back the same.
+  if (!low::IsUtf8(name)) return low::fail("Wrong dirname of place '" + low::ShowUtf8(name) + "': not valid UTF-8");
   if (name.size() < 3) return low::fail("Wrong dirname of place '" + name + "': shorter than three characters");
   auto number = parseDecimal(std::string_view(name).substr(0, 2));
   if (!number) return low::fail(std::move(number.error()), "Wrong dirname of place '" + name + "': ");

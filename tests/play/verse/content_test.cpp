@@ -37,6 +37,8 @@ TEST(PlaceDirName, RefusedNames) {
       {" 1_x", "Wrong dirname of place ' 1_x': ' 1' is not a decimal number"},
       {"+-_x", "Wrong dirname of place '+-_x': '+-' is not a decimal number"},
       {"--_x", "Wrong dirname of place '--_x': '--' is not a decimal number"},
+      {"01_caf\xE9", "Wrong dirname of place '01_caf\\xE9': not valid UTF-8"},
+      {"0\xC2_x", "Wrong dirname of place '0\\xC2_x': not valid UTF-8"},
   };
   for (const auto& [name, want] : cases) {
     auto got = verse::parsePlaceDirName(name);
@@ -52,6 +54,10 @@ TEST(ContentNames, VerseIdIsOneFolderName) {
     ASSERT_FALSE(got.has_value()) << id;
     EXPECT_EQ(got.error().text, "Verse id '" + id + "' is not a folder name");
   }
+  EXPECT_TRUE(verse::checkVerseId("caf\u00E9"));
+  auto foreign = verse::checkVerseId("caf\xE9");
+  ASSERT_FALSE(foreign.has_value());
+  EXPECT_EQ(foreign.error().text, "Verse id 'caf\\xE9' is not valid UTF-8");
 }
 
 TEST(ContentNames, ContentNameStaysInsideItsFolder) {

@@ -177,6 +177,8 @@ TEST_F(VerseLoader, BrokenVariantsEndWithTheirMessage) {
          EXPECT_EQ(gateOf(v).Info.Id, "");
          EXPECT_EQ(v.PlaceId2Path.at(""), "verses/alpha/places/0/01_/");
        }},
+      {"place folder name that is not UTF-8", [=] { fs::rename(places + "0/01_gate", places + "0/01_g\xE4te"); },
+       is("Wrong dirname of place '01_g\\xE4te': not valid UTF-8")},
       {"place number beyond the circle", [=] { fs::rename(places + "1/02_yard", places + "1/05_yard"); },
        is("Wrong dirname of place '05_yard': number 5 is outside 1 to 2")},
       {"place number zero", [=] { fs::rename(places + "0/01_gate", places + "0/00_gate"); },
@@ -213,6 +215,10 @@ TEST_F(VerseLoader, BrokenVariantsEndWithTheirMessage) {
        is(""), [](const verse::Verse& v) { EXPECT_TRUE(gateOf(v).Portals.empty()); }},
       {"portal file name too short", [] { writeFile(kGate + "portals/x.js", R"({"Destination":"hall"})"); },
        is("Wrong filename of portal 'verses/alpha/places/0/01_gate/portals/x.js': shorter than five characters")},
+      {"portal file name that is not UTF-8", [] {
+         fs::rename(kGate + "portals/gate_hall.json", kGate + "portals/gate\xFFhall.json");
+       },
+       is("Wrong filename of portal 'verses/alpha/places/0/01_gate/portals/gate\\xFFhall.json': not valid UTF-8")},
       {"portal id twice", [] { fs::copy_file(kHall + "portals/hall_yard.json", kGate + "portals/hall_yard.json"); },
        is("Portal ID duplicate: 'verses/alpha/places/0/01_gate/portals/hall_yard.json' and "
           "'verses/alpha/places/1/01_hall/portals/hall_yard.json'")},

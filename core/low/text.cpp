@@ -63,6 +63,26 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
+std::size_t Utf8PrefixBytes(std::string_view text, std::size_t count) {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t length = Utf8CharLength(text.substr(bytes));
+    if (length == 0) return std::string_view::npos;
+    bytes += length;
+  }
+  return bytes;
+}
+
+std::size_t Utf8Length(std::string_view text) {
+  std::size_t count = 0;
+  while (!text.empty()) {
+    const std::size_t length = Utf8CharLength(text);
+    text.remove_prefix(length > 0 ? length : 1);
+    ++count;
+  }
+  return count;
+}
+
 std::string ShowUtf8(std::string_view text) {
   std::string shown;
   while (!text.empty()) {

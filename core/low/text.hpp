@@ -36,6 +36,13 @@ std::size_t Utf8CharLength(std::string_view text);
 // Whether `text` is well-formed UTF-8 throughout.
 bool IsUtf8(std::string_view text);
 
+// The number of bytes that the first `count` characters of `text` take, or
+// std::string_view::npos when `text` holds fewer well-formed characters there.
+std::size_t Utf8PrefixBytes(std::string_view text, std::size_t count);
+
+// The number of characters of `text`, which must be well-formed UTF-8.
+std::size_t Utf8Length(std::string_view text);
+
 // `text` for an error message: every byte that is not part of a well-formed
 // UTF-8 character is shown as \x followed by two uppercase hexadecimal digits.
 std::string ShowUtf8(std::string_view text);

@@ -59,9 +59,10 @@ low::Status loadPortals(const std::string& placeFolder, Place& place, PortalPath
       return low::fail(std::move(decoded.error()), "Cannot decode '" + path + "': ");
     // The id is written into the saved progress, which must read back the same.
     if (!low::IsUtf8(name)) return low::fail("Wrong filename of portal '" + low::ShowUtf8(path) + "': not valid UTF-8");
-    if (name.size() < kPortalSuffixLength)
+    const std::size_t length = low::Utf8Length(name);
+    if (length < kPortalSuffixLength)
       return low::fail("Wrong filename of portal '" + path + "': shorter than five characters");
-    portal.Id = name.substr(0, name.size() - kPortalSuffixLength);
+    portal.Id = name.substr(0, low::Utf8PrefixBytes(name, length - kPortalSuffixLength));
     const auto [earlier, added] = portalPaths.try_emplace(portal.Id, path);
     if (!added) return low::fail("Portal ID duplicate: '" + earlier->second + "' and '" + path + "'");
   }

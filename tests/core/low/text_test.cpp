@@ -66,3 +66,15 @@ TEST(Utf8, ShowingATextEscapesOnlyIllFormedBytes) {
   EXPECT_EQ(low::ShowUtf8("\xE2\x82!"), "\\xE2\\x82!");
   EXPECT_EQ(low::ShowUtf8("plain"), "plain");
 }
+
+TEST(Utf8, PrefixesAndLengthsCountCharacters) {
+  const std::string text = "01\xC2\xB7g\xE2\x82\xAC";  // "01·g€"
+  EXPECT_EQ(low::Utf8PrefixBytes(text, 0), 0u);
+  EXPECT_EQ(low::Utf8PrefixBytes(text, 2), 2u);
+  EXPECT_EQ(low::Utf8PrefixBytes(text, 3), 4u);
+  EXPECT_EQ(low::Utf8PrefixBytes(text, 5), 8u);
+  EXPECT_EQ(low::Utf8PrefixBytes(text, 6), std::string_view::npos);
+  EXPECT_EQ(low::Utf8PrefixBytes("a\xE2\x82", 2), std::string_view::npos);
+  EXPECT_EQ(low::Utf8Length(text), 5u);
+  EXPECT_EQ(low::Utf8Length(""), 0u);
+}

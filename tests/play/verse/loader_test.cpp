@@ -177,6 +177,8 @@ TEST_F(VerseLoader, BrokenVariantsEndWithTheirMessage) {
          EXPECT_EQ(gateOf(v).Info.Id, "");
          EXPECT_EQ(v.PlaceId2Path.at(""), "verses/alpha/places/0/01_/");
        }},
+      {"place folder name cut by characters", [=] { fs::rename(places + "0/01_gate", places + "0/01\u00B7gate"); },
+       is(""), [](const verse::Verse& v) { EXPECT_EQ(gateOf(v).Info.Id, "gate"); }},
       {"place folder name that is not UTF-8", [=] { fs::rename(places + "0/01_gate", places + "0/01_g\xE4te"); },
        is("Wrong dirname of place '01_g\\xE4te': not valid UTF-8")},
       {"place number beyond the circle", [=] { fs::rename(places + "1/02_yard", places + "1/05_yard"); },
@@ -215,6 +217,14 @@ TEST_F(VerseLoader, BrokenVariantsEndWithTheirMessage) {
        is(""), [](const verse::Verse& v) { EXPECT_TRUE(gateOf(v).Portals.empty()); }},
       {"portal file name too short", [] { writeFile(kGate + "portals/x.js", R"({"Destination":"hall"})"); },
        is("Wrong filename of portal 'verses/alpha/places/0/01_gate/portals/x.js': shorter than five characters")},
+      {"portal file name cut by characters", [] {
+         fs::rename(kGate + "portals/gate_hall.json", kGate + "portals/gate\u2192hall\u00B7json");
+       },
+       is(""),
+       [](const verse::Verse& v) {
+         ASSERT_EQ(gateOf(v).Portals.size(), 1u);
+         EXPECT_EQ(gateOf(v).Portals[0].Id, "gate\u2192hall");
+       }},
       {"portal file name that is not UTF-8", [] {
          fs::rename(kGate + "portals/gate_hall.json", kGate + "portals/gate\xFFhall.json");
        },

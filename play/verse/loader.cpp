@@ -27,8 +27,6 @@ constexpr const char* kPortals = "portals/";
 constexpr const char* kThingsFile = "things.json";
 constexpr const char* kThings = "things";
 constexpr const char* kSounds = "sounds";
-constexpr const char* kPortalLoopSounds = "portals/loop";
-constexpr const char* kPortalOpenSounds = "portals/open";
 // A portal file's name is its id followed by five characters, ".json".
 constexpr std::size_t kPortalSuffixLength = 5;
 
@@ -156,16 +154,28 @@ low::Status loadThings(core::Context& ctx, Verse& verse, const std::string& vId)
   return {};
 }
 
+// One of the two portal sound folders with the openings of its messages.
+struct PortalSoundFolder {
+  const char* path;        // below the verse's "sounds/"
+  const char* cannotOpen;  // + folder + "'"
+  const char* cannotLoad;  // + folder + name + "'"
+};
+constexpr PortalSoundFolder kLoopSounds{"portals/loop", "Cannot open portal loop sounds dir '",
+                                        "Cannot load portal sound loop from '"};
+constexpr PortalSoundFolder kOpenSounds{"portals/open", "Cannot open portal open sounds dir '",
+                                        "Cannot load portal open sound from '"};
+
 // Loads every entry of one portal sound folder; these messages carry no cause.
-low::Status loadPortalSounds(core::Context& ctx, const std::string& folder, std::string_view kind,
-                             std::string_view failedLoad, std::vector<core::audio::Sound*>& sounds) {
+low::Status loadPortalSounds(core::Context& ctx, const std::string& soundsFolder, const PortalSoundFolder& kind,
+                             std::vector<core::audio::Sound*>& sounds) {
+  const std::string folder = soundsFolder + kind.path + "/";
   Folder dir(folder);
-  if (!dir.isOpen()) return low::fail("Cannot open portal " + std::string(kind) + " sounds dir '" + folder + "'");
+  if (!dir.isOpen()) return low::fail(kind.cannotOpen + folder + "'");
   auto names = dir.names();
   if (!names) return low::fail("Cannot get filenames in '" + folder + "'");
   for (const auto& name : *names) {
     auto sound = ctx.LoadSound(folder + name);
-    if (!sound) return low::fail(std::string(failedLoad) + " from '" + folder + name + "'");
+    if (!sound) return low::fail(kind.cannotLoad + folder + name + "'");
     sounds.push_back(*sound);
   }
   return {};
@@ -217,13 +227,9 @@ low::Result<std::unique_ptr<Verse>> loadVerse(core::Context& ctx, const std::str
   if (auto things = loadThings(ctx, *verse, vId); !things) return std::unexpected(things.error());
 
   const std::string sounds = kVerses + vId + "/" + kSounds + "/";
-  if (auto loops = loadPortalSounds(ctx, sounds + kPortalLoopSounds + "/", "loop", "Cannot load portal sound loop",
-                                    verse->PortalLoopSounds);
-      !loops)
+  if (auto loops = loadPortalSounds(ctx, sounds, kLoopSounds, verse->PortalLoopSounds); !loops)
     return std::unexpected(loops.error());
-  if (auto opens = loadPortalSounds(ctx, sounds + kPortalOpenSounds + "/", "open", "Cannot load portal open sound",
-                                    verse->PortalOpenSounds);
-      !opens)
+  if (auto opens = loadPortalSounds(ctx, sounds, kOpenSounds, verse->PortalOpenSounds); !opens)
     return std::unexpected(opens.error());
 
   if (auto labels = verse->buildZoneLabels(ctx); !labels)

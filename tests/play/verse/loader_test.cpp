@@ -272,6 +272,8 @@ TEST_F(VerseLoader, BrokenVariantsEndWithTheirMessage) {
          EXPECT_TRUE(v.PortalLoopSounds.empty());
          EXPECT_EQ(v.PortalOpenSounds.size(), 1u);
        }},
+      {"broken loop sound", [] { writeFile(kAlpha + "sounds/portals/loop/broken.ogg", "not a sound"); },
+       is("Cannot load portal sound loop from 'verses/alpha/sounds/portals/loop/broken.ogg'")},
       {"broken open sound", [] { writeFile(kAlpha + "sounds/portals/open/broken.ogg", "not a sound"); },
        is("Cannot load portal open sound from 'verses/alpha/sounds/portals/open/broken.ogg'")},
       {"media that are only read while playing", [] {

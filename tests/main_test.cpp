@@ -71,14 +71,19 @@ TEST(Player, FatalErrorsPrintOneLineAndExitWithStatusOne) {
   }
 }
 
-TEST(Player, PlayNotInTheTableIsUnknownAndTheSelectionIsKept) {
+TEST(Player, FailedFirstPlayEndsTheRunAndKeepsTheSelectionFile) {
   testing_support::TempDir dir;
   testing_support::writePlayerFolder();
+  // Spaces that a rewrite of the selection would not keep.
+  writeFile("states/verse.json", " \"verse1\" ");
+  // The first play fails in this folder: it is either not built yet or lacks
+  // its language table.
   const PlayerRun run = runPlayer();
-  // Until the intro exists the run stops at its name.
-  if (run.out != "Error: Cannot play: Unknown play: 'INTRO'\n") GTEST_SKIP() << run.out;
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(testing_support::readFile("states/verse.json"), "\"verse1\"");
+  EXPECT_TRUE(run.out.starts_with("Error: Cannot play: ")) << run.out;
+  EXPECT_NE(run.out.find("'INTRO'"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
+  EXPECT_EQ(testing_support::readFile("states/verse.json"), " \"verse1\" ");
 }
 
 TEST(Player, SdlThatCannotStartIsReportedWithItsOwnText) {

@@ -58,6 +58,10 @@ TEST_F(PairFixture, LoadFillsTheBackSlotRunningThenFlipShowsIt) {
 }
 
 TEST_F(PairFixture, FailedLoadEmptiesTheBackAndStillSignals) {
+  load("count.mp4").Wait();
+  disposer.Dispose(pair.flip());
+  const auto shown = pair.front();
+  ASSERT_TRUE(shown);
   for (const char* name : {"missing.mp4", "audio.wav", "truncated.mp4", "resized.ts"}) {
     SCOPED_TRACE(name);
     // A cinema already in the back slot is replaced by the failed one, then emptied.
@@ -67,11 +71,13 @@ TEST_F(PairFixture, FailedLoadEmptiesTheBackAndStillSignals) {
     EXPECT_FALSE(pair.busy());
     EXPECT_FALSE(pair.slot(1 - pair.thisSlot()));
   }
-  // A flip after a failed load leaves both slots empty; a second changes nothing visible.
-  disposer.Dispose(pair.flip());
+  EXPECT_EQ(pair.front(), shown);
+  // A flip after a failed load releases what was shown and leaves both slots
+  // empty; a second changes nothing visible.
+  EXPECT_EQ(pair.flip(), shown);
   EXPECT_FALSE(pair.slot(0));
   EXPECT_FALSE(pair.slot(1));
-  disposer.Dispose(pair.flip());
+  EXPECT_FALSE(pair.flip());
   EXPECT_FALSE(pair.front());
   EXPECT_FALSE(pair.back());
 }
@@ -99,13 +105,14 @@ TEST_F(PairFixture, CancelEndsALongLoadQuicklyWithItsSignal) {
 }
 
 TEST_F(PairFixture, FinishedLoadersAreJoinedAtTheNextStart) {
-  load("count.mp4").Wait();
-  auto wait = load("count.mp4");
-  wait.Wait();
-  EXPECT_LE(loaders.count(), 2u);
-  load("count.mp4").Wait();
-  // The two earlier loaders had finished their bodies before this start.
-  EXPECT_LE(loaders.count(), 2u);
+  // Each loader ends just after its signal, so by the start after next it has
+  // ended: without joining, the count would grow by one per load.
+  for (int i = 0; i < 5; ++i) {
+    load("count.mp4").Wait();
+    if (i >= 2) {
+      EXPECT_LE(loaders.count(), 2u) << "after load " << i + 1;
+    }
+  }
 }
 
 TEST(Disposer, DropsOnItsOwnThread) {

@@ -12,6 +12,21 @@
 
 namespace video = core::video;
 
+// What Init asked SDL_CreateRenderer for, recorded on the way through (the
+// test links with --wrap): the software renderer of SDL's dummy driver reports
+// presenting in step with the display whatever it was asked.
+struct RendererRequest {
+  int index = 0;
+  Uint32 flags = 0;
+};
+RendererRequest rendererAsked;
+
+extern "C" SDL_Renderer* __real_SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags);
+extern "C" SDL_Renderer* __wrap_SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags) {
+  rendererAsked = {index, flags};
+  return __real_SDL_CreateRenderer(window, index, flags);
+}
+
 namespace {
 
 // SDL's dummy video driver: a window, renderer and texture without a display.
@@ -77,6 +92,40 @@ TEST_F(VideoInitTest, OpensTheWindowAndMakesABlackBuffer) {
   EXPECT_TRUE(Seam::Window(*ctx) && Seam::Renderer(*ctx) && Seam::Texture(*ctx));
   ctx->Drop();
   EXPECT_FALSE(Seam::Window(*ctx) || Seam::Renderer(*ctx) || Seam::Texture(*ctx));
+}
+
+TEST_F(VideoInitTest, SetsUpTheRendererTextureCursorAndScreenSaver) {
+  for (const bool vsync : {false, true}) {
+    // What Init must change, set the other way first.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_EnableScreenSaver();
+    config.VSync = vsync;
+    auto ctx = open();
+    ASSERT_TRUE(ctx);
+    EXPECT_EQ(rendererAsked.index, -1);
+    EXPECT_EQ(rendererAsked.flags, vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
+    SDL_Renderer* renderer = Seam::Renderer(*ctx);
+    int logicalW = 0, logicalH = 0;
+    SDL_RenderGetLogicalSize(renderer, &logicalW, &logicalH);
+    EXPECT_EQ(logicalW, 320);
+    EXPECT_EQ(logicalH, 200);
+    // The texture takes its filtering from the hint as it is made.
+    SDL_Texture* texture = Seam::Texture(*ctx).get();
+    SDL_ScaleMode scale{};
+    ASSERT_EQ(SDL_GetTextureScaleMode(texture, &scale), 0) << SDL_GetError();
+    EXPECT_EQ(scale, SDL_ScaleModeLinear);
+    Uint32 format = 0;
+    int access = 0, w = 0, h = 0;
+    ASSERT_EQ(SDL_QueryTexture(texture, &format, &access, &w, &h), 0) << SDL_GetError();
+    EXPECT_EQ(format, static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
+    EXPECT_EQ(access, SDL_TEXTUREACCESS_STREAMING);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    ctx->Drop();
+  }
 }
 
 TEST_F(VideoInitTest, SizeZeroIsTakenFromTheDisplayAndWrittenBack) {

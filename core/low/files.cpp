@@ -1,13 +1,17 @@
 #include "core/low/files.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
+#include <memory>
 #include <random>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace core::low {
 
@@ -51,6 +55,25 @@ bool writeAll(int fd, const std::string& bytes) {
     left -= static_cast<std::size_t>(written);
   }
   return true;
+}
+
+// Syncs a folder, so that the entries made or renamed in it last; a folder
+// that cannot be opened or synced loses nothing that was written.
+void syncFolder(const std::string& path) {
+  FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) ::fsync(folder.get());
+}
+
+// Removes a folder of plain files and the files in it; what cannot go stays.
+void removeFolder(const std::string& path) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
+  if (dir) {
+    while (const dirent* entry = ::readdir(dir.get())) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") ::unlink((path + "/" + std::string(name)).c_str());
+    }
+  }
+  ::rmdir(path.c_str());
 }
 
 std::string folderOf(const std::string& path) {
@@ -130,9 +153,43 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   if (fd.close() != 0) return failWith("close");
   if (::rename(temporary.c_str(), target.c_str()) != 0) return failWith("rename");
 
-  // Make the rename itself durable; a folder that cannot be synced loses nothing.
-  FileDescriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0) ::fsync(folder.get());
+  syncFolder(folderOf(target));
+  return {};
+}
+
+Status MakeFolders(const std::string& path, mode_t mode) {
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string part = path.substr(0, end);
+    if (::mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return fail(std::strerror(errno));
+    if (end == std::string::npos) break;
+  }
+  struct stat info{};
+  if (::stat(path.c_str(), &info) != 0) return fail(std::strerror(errno));
+  if (!S_ISDIR(info.st_mode)) return fail(std::strerror(ENOTDIR));
+  return {};
+}
+
+Result<FreshFolder> FreshFolder::Make(const std::string& path, mode_t mode) {
+  if (auto parents = MakeFolders(folderOf(path), mode); !parents) return std::unexpected(parents.error());
+  for (int attempt = 0;; ++attempt) {
+    std::string fresh = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    if (::mkdir(fresh.c_str(), mode) == 0) return FreshFolder(path, std::move(fresh));
+    if (errno != EEXIST || attempt >= 100) return fail(std::strerror(errno));
+  }
+}
+
+FreshFolder::FreshFolder(FreshFolder&& other) noexcept
+    : final_(std::move(other.final_)), fresh_(std::exchange(other.fresh_, {})) {}
+
+FreshFolder::~FreshFolder() {
+  if (!fresh_.empty()) removeFolder(fresh_);
+}
+
+Status FreshFolder::Commit() {
+  syncFolder(fresh_);
+  if (::rename(fresh_.c_str(), final_.c_str()) != 0) return fail(std::strerror(errno));
+  fresh_.clear();
+  syncFolder(folderOf(final_));
   return {};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,36 @@ Result<std::string> ReadFile(const std::string& path);
 // gets 0664 under the process's umask; a symbolic link is written through to its
 // target. Errors: the file system's text; the old file is then untouched.
 Status WriteFileAtomic(const std::string& path, const std::string& bytes);
+
+// Makes the folder `path` and its missing parents with `mode` (less the
+// umask); nothing happens to those that exist. Errors: the system's text; a
+// part that exists but is not a folder fails with ENOTDIR's text.
+Status MakeFolders(const std::string& path, mode_t mode);
+
+// A new folder that appears under its final name whole or not at all: it is
+// made and filled under a fresh name beside the final one, then Commit syncs
+// it and renames it. Until then, or when Commit fails, it is removed with the
+// files written into it when the object goes.
+class FreshFolder {
+ public:
+  // Makes the parents of `path` and the fresh folder beside it, both with
+  // `mode`. Errors: the system's text.
+  static Result<FreshFolder> Make(const std::string& path, mode_t mode);
+  FreshFolder(FreshFolder&& other) noexcept;
+  FreshFolder& operator=(FreshFolder&&) = delete;
+  ~FreshFolder();
+
+  // Where to write the folder's files meanwhile.
+  const std::string& Path() const { return fresh_; }
+  // Renames it to its final name, which must not exist, and makes the rename
+  // durable. Errors: the system's text; the fresh folder is then removed.
+  Status Commit();
+
+ private:
+  FreshFolder(std::string final, std::string fresh) : final_(std::move(final)), fresh_(std::move(fresh)) {}
+  std::string final_;
+  std::string fresh_;  // empty once committed or moved from
+};
 
 // The file's lines, cut at each line feed, without it; a carriage return stays;
 // bytes after the last line feed are dropped. Errors: the file system's text.

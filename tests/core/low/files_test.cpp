@@ -130,3 +130,43 @@ TEST(EncodeJSON, FailedRenameLeavesNoTemporaryFile) {
   EXPECT_TRUE(fs::is_directory("states/verse.json/inner"));
   EXPECT_EQ(std::distance(fs::directory_iterator("states"), fs::directory_iterator()), 1);
 }
+
+TEST(FreshFolder, AppearsWholeUnderItsNameOrNotAtAll) {
+  testing_support::TempDir dir;
+  {
+    auto fresh = low::FreshFolder::Make("states/alpha", 0775);
+    ASSERT_TRUE(fresh) << fresh.error().text;
+    EXPECT_TRUE(fs::is_directory("states"));
+    ASSERT_TRUE(low::EncodeJSON(fresh->Path() + "/place.json", std::string("gate")));
+    EXPECT_FALSE(fs::exists("states/alpha"));
+    ASSERT_TRUE(fresh->Commit());
+  }
+  EXPECT_EQ(readFile("states/alpha/place.json"), "\"gate\"");
+  EXPECT_EQ(std::distance(fs::directory_iterator("states"), fs::directory_iterator()), 1);
+
+  // Given up before Commit: nothing stays.
+  {
+    auto fresh = low::FreshFolder::Make("states/beta", 0775);
+    ASSERT_TRUE(fresh);
+    writeFile(fresh->Path() + "/places.json", "[]");
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator("states"), fs::directory_iterator()), 1);
+
+  // A Commit that cannot rename (the name is taken by a folder with files) removes the fresh folder.
+  {
+    auto fresh = low::FreshFolder::Make("states/alpha", 0775);
+    ASSERT_TRUE(fresh);
+    writeFile(fresh->Path() + "/place.json", "\"hall\"");
+    auto committed = fresh->Commit();
+    ASSERT_FALSE(committed);
+    EXPECT_EQ(committed.error().text, "Directory not empty");
+  }
+  EXPECT_EQ(readFile("states/alpha/place.json"), "\"gate\"");
+  EXPECT_EQ(std::distance(fs::directory_iterator("states"), fs::directory_iterator()), 1);
+
+  // A parent that is a file.
+  writeFile("plain", "");
+  auto blocked = low::FreshFolder::Make("plain/alpha", 0775);
+  ASSERT_FALSE(blocked);
+  EXPECT_EQ(blocked.error().text, "Not a directory");
+}

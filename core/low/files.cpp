@@ -100,6 +100,16 @@ Result<std::string> writeTarget(const std::string& path) {
   return std::unexpected(systemError("open", path, ELOOP));
 }
 
+// Truncates and rewrites the file itself, or creates it with 0664 under the umask.
+Status writeInPlace(const std::string& target, const std::string& bytes) {
+  FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664));
+  if (fd.get() < 0) return std::unexpected(systemError("open", target, errno));
+  if (!writeAll(fd.get(), bytes)) return std::unexpected(systemError("write", target, errno));
+  if (::fsync(fd.get()) != 0) return std::unexpected(systemError("fsync", target, errno));
+  if (fd.close() != 0) return std::unexpected(systemError("close", target, errno));
+  return {};
+}
+
 }  // namespace
 
 Result<std::string> ReadFile(const std::string& path) {
@@ -119,12 +129,14 @@ Result<std::string> ReadFile(const std::string& path) {
   return content;
 }
 
-Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
+Status ReplaceFile(const std::string& path, const std::string& bytes) {
   const auto resolved = writeTarget(path);
   if (!resolved) return std::unexpected(resolved.error());
   const std::string& target = *resolved;
   struct stat old{};
   const bool existed = ::stat(target.c_str(), &old) == 0;
+  // A new file in its place would leave the other names of the old one behind.
+  if (existed && old.st_nlink > 1) return writeInPlace(target, bytes);
 
   // A fresh name beside the target, so the rename stays on one file system.
   thread_local std::mt19937_64 random{std::random_device{}()};
@@ -135,7 +147,8 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
     raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
     if (raw < 0 && errno != EEXIST) break;
   }
-  if (raw < 0) return std::unexpected(systemError("open", target, errno));
+  // A folder we may not add to can still hold a file we may write.
+  if (raw < 0) return writeInPlace(target, bytes);
   FileDescriptor fd(raw);
 
   auto failWith = [&](std::string_view operation) {
@@ -145,8 +158,14 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   };
   if (existed) {
     if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return failWith("chmod");
-    // Keep the owner where we may (a root-run save of a user's file); not fatal.
-    [[maybe_unused]] int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
+    struct stat made{};
+    if (::fstat(fd.get(), &made) != 0) return failWith("stat");
+    const bool sameOwner = made.st_uid == old.st_uid && made.st_gid == old.st_gid;
+    // A file we may not give its owner and group is written in place, keeping both.
+    if (!sameOwner && ::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
+      ::unlink(temporary.c_str());
+      return writeInPlace(target, bytes);
+    }
   }
   if (!writeAll(fd.get(), bytes)) return failWith("write");
   if (::fsync(fd.get()) != 0) return failWith("fsync");

@@ -12,12 +12,16 @@ namespace core::low {
 // The whole content of a file. Errors: the file system's text, naming the path.
 Result<std::string> ReadFile(const std::string& path);
 
-// Replaces the file at `path` with `bytes` so that a crash leaves either the old
-// or the new content: a temporary file in the same folder is written, synced and
-// renamed over the target. An existing file keeps its permission bits; a new one
-// gets 0664 under the process's umask; a symbolic link is written through to its
-// target. Errors: the file system's text; the old file is then untouched.
-Status WriteFileAtomic(const std::string& path, const std::string& bytes);
+// Replaces the content of the file at `path` with `bytes`. Where a new file
+// can take its place unchanged, so that a crash leaves either the old or the
+// new content: a temporary file in the same folder is written, synced and
+// renamed over it, keeping the permission bits, owner and group. Otherwise it
+// is truncated and rewritten in place: when no file can be made beside it,
+// when it has more than one hard link, or when its owner or group cannot be
+// given to a new file. A new file gets 0664 under the process's umask; a
+// symbolic link is written through to its target. Errors: the file system's
+// text; a failed replacement leaves the old file untouched.
+Status ReplaceFile(const std::string& path, const std::string& bytes);
 
 // Makes the folder `path` and its missing parents with `mode` (less the
 // umask); nothing happens to those that exist. Errors: the system's text; a

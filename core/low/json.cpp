@@ -352,7 +352,7 @@ Result<std::string> dumpCompact(const nlohmann::ordered_json& value) {
 Result<std::string> readJsonFile(const std::string& path) { return ReadFile(path); }
 
 Status writeJsonFile(const std::string& path, const std::string& bytes) {
-  if (auto written = WriteFileAtomic(path, bytes); !written)
+  if (auto written = ReplaceFile(path, bytes); !written)
     return fail(std::move(written.error()), "Cannot write json: ");
   return {};
 }

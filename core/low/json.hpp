@@ -298,8 +298,8 @@ Result<std::string> MarshalJSON(const T& value) {
   return text;
 }
 
-// Writes `value` as compact JSON to `path`, replacing the file atomically: an
-// interrupted write leaves the old content. Errors: "Cannot marshal json data: "
+// Writes `value` as compact JSON to `path` by ReplaceFile: atomically where a
+// new file keeps it as it was, else in place. Errors: "Cannot marshal json data: "
 // or "Cannot write json: " + the file system's text.
 Status writeJsonFile(const std::string& path, const std::string& bytes);
 template <class T>

@@ -7,6 +7,7 @@
 
 #include "core/low/files.hpp"
 #include "core/low/json.hpp"
+#include "support/other_user.hpp"
 #include "support/temp_dir.hpp"
 
 namespace low = core::low;
@@ -15,6 +16,11 @@ using testing_support::readFile;
 using testing_support::writeFile;
 
 namespace {
+struct stat statOf(const char* path) {
+  struct stat info{};
+  ::stat(path, &info);
+  return info;
+}
 mode_t modeOf(const char* path) {
   struct stat info{};
   ::stat(path, &info);
@@ -100,17 +106,57 @@ TEST(EncodeJSON, LoopOfSymbolicLinksFailsAndStaysALoop) {
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
 
-TEST(EncodeJSON, FailureIsReportedAndLeavesTheOldFileIntact) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+// A replacement by a new file would need a file made beside it, and would
+// split hard links and drop an owner or group its writer cannot give away:
+// then the file is rewritten in place.
+TEST(EncodeJSON, WritesInPlaceWhereAReplacementWouldNotKeepTheFileAsItWas) {
   testing_support::TempDir dir;
+  ASSERT_EQ(::chmod(".", 0755), 0);
   fs::create_directory("locked");
   writeFile("locked/state.json", "\"old\"");
-  ::chmod("locked", 0555);
-  auto result = low::EncodeJSON("locked/state.json", std::string("new"));
-  ::chmod("locked", 0755);
-  ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().text.starts_with("Cannot write json: ")) << result.error().text;
-  EXPECT_EQ(readFile("locked/state.json"), "\"old\"");
+  ASSERT_EQ(::chmod("locked/state.json", 0666), 0);
+  ASSERT_EQ(::chmod("locked", 0555), 0);
+  const ino_t lockedNode = statOf("locked/state.json").st_ino;
+  {
+    testing_support::AsOtherUserIfRoot other;
+    auto written = low::EncodeJSON("locked/state.json", std::string("new"));
+    EXPECT_TRUE(written) << written.error().text;
+  }
+  EXPECT_EQ(readFile("locked/state.json"), "\"new\"");
+  EXPECT_EQ(statOf("locked/state.json").st_ino, lockedNode);
+
+  writeFile("a.json", "\"old\"");
+  fs::create_hard_link("a.json", "b.json");
+  ASSERT_TRUE(low::EncodeJSON("a.json", std::string("new")));
+  EXPECT_EQ(readFile("b.json"), "\"new\"");
+  EXPECT_EQ(fs::hard_link_count("a.json"), 2u);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
+}
+
+TEST(EncodeJSON, KeepsAnOwnerAndAGroupItCannotGiveAway) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user, which only root can make";
+  testing_support::TempDir dir;
+  ASSERT_EQ(::chmod(".", 0777), 0);
+  struct Case {
+    const char* file;
+    uid_t owner;
+    gid_t group;  // the writer's group is root's
+  };
+  const Case cases[] = {{"root.json", 0, 0}, {"group.json", testing_support::kNobody, 4242}};
+  for (const Case& c : cases) {
+    writeFile(c.file, "\"old\"");
+    ASSERT_EQ(::chown(c.file, c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(c.file, 0666), 0);
+    {
+      testing_support::AsOtherUserIfRoot other;
+      auto written = low::EncodeJSON(c.file, std::string("new"));
+      EXPECT_TRUE(written) << written.error().text;
+    }
+    EXPECT_EQ(readFile(c.file), "\"new\"") << c.file;
+    EXPECT_EQ(statOf(c.file).st_uid, c.owner) << c.file;
+    EXPECT_EQ(statOf(c.file).st_gid, c.group) << c.file;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
 
 TEST(EncodeJSON, MissingFolderIsAWriteError) {

@@ -166,6 +166,21 @@ TEST_F(ConfigStoreTest, ForeignNumbersAreWrittenBackAsWritten) {
       << saved;
 }
 
+// A member name the file repeats is one member: it stands where the first
+// one stood and holds the last one's value, and saving writes it once.
+TEST_F(ConfigStoreTest, RepeatedMemberNamesAreOneMemberAtTheFirstPlaceWithTheLastValue) {
+  writeFile("config.json", R"({"XRes": 800, "Other": 1, "Other": [2], "Lang": "ger", "XRes": 640, "Lang": 5})");
+  ASSERT_TRUE(LoadConfig());
+  EXPECT_EQ(Config.XRes, 640);
+  EXPECT_EQ(Config.Lang, "5");
+  ASSERT_TRUE(SaveConfig());
+  EXPECT_EQ(readFile("config.json"),
+            R"({ "XRes" : 640, "Other" : [2], "AppWindowName" : "Glimmerstray", "YRes" : 1080, "FullScr" : true, )"
+            R"("FullScrDesk" : true, "VSync" : true, "Framerate" : 30, "MouseSensitivity" : 100, )"
+            R"("LeftHand" : false, "Mute" : false, "VolSound" : 100, "VolMusic" : 100, "VolSpeech" : 100, )"
+            R"("Lang" : "5" })");
+}
+
 TEST_F(ConfigStoreTest, UnknownMembersKeepTheirPlaces) {
   const std::string saved = loadAndSave(R"({"First": [1,2], "XRes": 800, "xres": 5, "Mid": "m", "Lang": "ger",)"
                                         R"( "Last": false})");

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@ namespace {
 constexpr const char* ProductName = "Glimmerstray";
 constexpr const char* ProductVersion = "1.0.2";
 constexpr const char* ToolName = "Config";
+constexpr int kDesignFontPixels = 12;
 
 QString fromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -78,6 +80,13 @@ void takePosition(const QSlider* bar, QLabel* valueLabel, std::int32_t& setting)
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QString::fromUtf8(ApplicationTitle));
   setGeometry(371, 137, 376, 495);
+  // The controls stand at fixed places: a larger window would only show gaps.
+  setFixedSize(376, 495);
+  // The places and sizes were made for captions of this size; the desktop's
+  // own size could clip them.
+  QFont designFont = font();
+  designFont.setPixelSize(kDesignFontPixels);
+  setFont(designFont);
 
   // Created in tab order: Qt's focus chain follows creation.
   btnSave = place(new QPushButton("Save", this), 240, 456, 128, 32);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <initializer_list>
 #include <limits>
 
 #include "config-tool/config_store.hpp"
@@ -69,6 +70,16 @@ QGroupBox* groupBox(QWidget* parent, const char* title, int left, int top, int w
   return place(new QGroupBox(QString::fromUtf8(title), parent), left, top, width, height);
 }
 
+// Tab enters a group of radio buttons at its checked one, as desktop users
+// expect; the arrow keys move within the group.
+void tabStopsAtChecked(std::initializer_list<QRadioButton*> group) {
+  for (QRadioButton* button : group) {
+    const auto follow = [button] { button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus); };
+    follow();
+    QObject::connect(button, &QRadioButton::toggled, button, follow);
+  }
+}
+
 // Only a bar's own handler updates the label beside it.
 void takePosition(const QSlider* bar, QLabel* valueLabel, std::int32_t& setting) {
   setting = bar->value();
@@ -115,6 +126,7 @@ void TMainForm::buildBasicPage() {
   rbWindowed->setChecked(true);
   rbFullscreen = place(new QRadioButton("Fullscreen", mode), 104, 4, 96, 24);
   rbFullscreenDesktop = place(new QRadioButton("Full-Desktop", mode), 208, 4, 113, 24);
+  tabStopsAtChecked({rbWindowed, rbFullscreen, rbFullscreenDesktop});
   chkVSync = place(new QCheckBox("Vertical Sync", video), 6, 72, 112, 24);
   chkVSync->setChecked(true);
 
@@ -136,6 +148,7 @@ void TMainForm::buildBasicPage() {
   rbLeftHand = place(new QRadioButton("Left-Handed", input), 9, 0, 111, 24);
   rbRightHand = place(new QRadioButton("Right-Handed", input), 216, 0, 120, 24);
   rbRightHand->setChecked(true);
+  tabStopsAtChecked({rbLeftHand, rbRightHand});
 
   gboxLang = groupBox(pgBasic, "Language", 8, 336, 344, 64);
   cmbLanguage = place(new QComboBox(clientArea(gboxLang)), 6, 2, 330, 31);

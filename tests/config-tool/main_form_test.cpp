@@ -397,6 +397,37 @@ class MainFormTest : public QObject {
     QApplication::setFont(desktop);
   }
 
+  void tabEntersARadioGroupAtItsCheckedButton() {
+    writeFile("config.json", R"({"FullScr": true, "FullScrDesk": false})");
+    TMainForm form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const auto press = [](int key) { QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key)); };
+
+    form.cmbResolution->setFocus();
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.rbFullscreen);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.chkVSync);
+    press(Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form.rbFullscreen);
+    // The arrow keys move within the group, checking as they go; Tab follows the checked one.
+    press(Qt::Key_Right);
+    QVERIFY(form.rbFullscreenDesktop->isChecked());
+    QCOMPARE(QApplication::focusWidget(), form.rbFullscreenDesktop);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.chkVSync);
+    press(Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form.rbFullscreenDesktop);
+
+    form.tbarMusic->setFocus();
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.rbRightHand);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.cmbLanguage);
+  }
+
   void radioButtonsAreExclusiveInTheirGroup() {
     TMainForm form;
     QRadioButton* modes[] = {form.rbWindowed, form.rbFullscreen, form.rbFullscreenDesktop};

@@ -375,12 +375,13 @@ class MainFormTest : public QObject {
       TMainForm form;
       QCOMPARE(form.minimumSize(), QSize(376, 495));
       QCOMPARE(form.maximumSize(), QSize(376, 495));
-      const QList<QWidget*> captioned{
-          form.btnSave,        form.btnLoad,       form.lblResolution,  form.rbWindowed,    form.rbFullscreen,
-          form.rbFullscreenDesktop, form.chkVSync, form.chkMute,        form.lblSound,      form.lblSpeech,
-          form.lblMusic,       form.lblSoundValue, form.lblSpeechValue, form.lblMusicValue, form.rbLeftHand,
-          form.rbRightHand,    form.lblFramerate,  form.lblFramerateValue, form.lblMouseSensitivityValue,
-      };
+      const QList<QWidget*> captioned{form.btnSave,        form.btnLoad,       form.lblResolution,
+                                      form.rbWindowed,     form.rbFullscreen,  form.rbFullscreenDesktop,
+                                      form.chkVSync,       form.chkMute,       form.lblSound,
+                                      form.lblSpeech,      form.lblMusic,      form.lblSoundValue,
+                                      form.lblSpeechValue, form.lblMusicValue, form.rbLeftHand,
+                                      form.rbRightHand,    form.lblFramerate,  form.lblFramerateValue,
+                                      form.lblMouseSensitivityValue};
       for (QWidget* control : captioned) {
         const QSize needed = control->sizeHint();
         QVERIFY2(needed.width() <= control->width() && needed.height() <= control->height(),

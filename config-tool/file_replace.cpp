@@ -117,7 +117,8 @@ Status ReplaceFileContent(const std::string& path, std::string_view content) {
   // A folder we may not add to can still hold a file we may write.
   auto temporary = createTemporary(*target);
   if (!temporary) return writeInPlace(*target, content);
-  auto [fd, name] = *temporary;
+  const int fd = temporary->first;
+  const std::string name = temporary->second;
 
   const auto abandon = [&name](std::string message) -> Status {
     ::unlink(name.c_str());

@@ -91,7 +91,8 @@ class Reader {
     skipSpace();
     if (!take(':')) return fault("expected ':' after a member name, not " + shown());
     skipSpace();
-    return &container.members.emplace_back(std::move(key), JsonValue{}).second;
+    container.members.push_back(JsonMember{std::move(key), JsonValue{}});
+    return &container.members.back().value;
   }
 
   // One value into `slot`; an array or object is only opened and pushed on `open`.

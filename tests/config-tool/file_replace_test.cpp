@@ -142,25 +142,12 @@ TEST_F(ReplaceFileContentTest, WritesInPlaceWhereAReplacementWouldNotKeepTheFile
 TEST_F(ReplaceFileContentTest, KeepsAnOwnerAndAGroupItCannotGiveAway) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user, which only root can make";
   ASSERT_EQ(::chmod(".", 0777), 0);
-  struct Case {
-    const char* file;
-    uid_t owner;
-    gid_t group;  // the writer's group is root's
-  };
-  const Case cases[] = {{"root.json", 0, 0}, {"group.json", testing_support::kNobody, 4242}};
-  for (const Case& c : cases) {
-    writeFile(c.file, "old");
-    ASSERT_EQ(::chown(c.file, c.owner, c.group), 0);
-    ASSERT_EQ(::chmod(c.file, 0666), 0);
-    {
-      testing_support::AsOtherUserIfRoot other;
-      const auto replaced = ReplaceFileContent(c.file, "new");
-      EXPECT_TRUE(replaced) << replaced.error();
-    }
-    EXPECT_EQ(readFile(c.file), "new") << c.file;
-    EXPECT_EQ(fileStatus(c.file).st_uid, c.owner) << c.file;
-    EXPECT_EQ(fileStatus(c.file).st_gid, c.group) << c.file;
-  }
+  testing_support::expectWritesKeepOwnersTheWriterCannotGive(
+      [](const char* file) {
+        const auto replaced = ReplaceFileContent(file, "new");
+        EXPECT_TRUE(replaced) << replaced.error();
+      },
+      "new");
   EXPECT_EQ(entriesIn("."), 2u);
 }
 

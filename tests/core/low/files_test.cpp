@@ -137,25 +137,12 @@ TEST(EncodeJSON, KeepsAnOwnerAndAGroupItCannotGiveAway) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user, which only root can make";
   testing_support::TempDir dir;
   ASSERT_EQ(::chmod(".", 0777), 0);
-  struct Case {
-    const char* file;
-    uid_t owner;
-    gid_t group;  // the writer's group is root's
-  };
-  const Case cases[] = {{"root.json", 0, 0}, {"group.json", testing_support::kNobody, 4242}};
-  for (const Case& c : cases) {
-    writeFile(c.file, "\"old\"");
-    ASSERT_EQ(::chown(c.file, c.owner, c.group), 0);
-    ASSERT_EQ(::chmod(c.file, 0666), 0);
-    {
-      testing_support::AsOtherUserIfRoot other;
-      auto written = low::EncodeJSON(c.file, std::string("new"));
-      EXPECT_TRUE(written) << written.error().text;
-    }
-    EXPECT_EQ(readFile(c.file), "\"new\"") << c.file;
-    EXPECT_EQ(statOf(c.file).st_uid, c.owner) << c.file;
-    EXPECT_EQ(statOf(c.file).st_gid, c.group) << c.file;
-  }
+  testing_support::expectWritesKeepOwnersTheWriterCannotGive(
+      [](const char* file) {
+        auto written = low::EncodeJSON(file, std::string("new"));
+        EXPECT_TRUE(written) << written.error().text;
+      },
+      "\"new\"");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
 

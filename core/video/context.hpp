@@ -50,7 +50,7 @@ low::Result<std::unique_ptr<Context>> Init(config::Config& config);
 // buffer every draw writes into (width x height pixels of blue, green, red,
 // alpha, rows packed). Coordinates of the public draws are relative to the
 // screen centre, y downward. Main thread only. A default-made part has no
-// window and an empty buffer: it loads pictures, and its draws do nothing.
+// window, buffer or drawing workers: it serves only to load pictures.
 class Context {
  private:
   // Builds the part.

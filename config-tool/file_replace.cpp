@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <random>
 
 namespace config_tool {
@@ -47,9 +46,9 @@ std::expected<std::string, std::string> linkTarget(const std::string& path) {
   return std::unexpected(systemError("Cannot follow", path, ELOOP));
 }
 
-// Creates a new, empty file beside `target` that no one else has opened;
-// nothing when the folder takes no new file.
-std::optional<std::pair<int, std::string>> createTemporary(const std::string& target) {
+// Creates a new, empty file beside `target` that no one else has opened.
+// Errors: the system's error number.
+std::expected<std::pair<int, std::string>, int> createTemporary(const std::string& target) {
   const std::string folder = folderOf(target);
   const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
   std::random_device seed;
@@ -59,7 +58,7 @@ std::optional<std::pair<int, std::string>> createTemporary(const std::string& ta
     // 0666 lets the umask decide the bits of a new file, as for any created file.
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return std::pair{fd, name};
-    if (errno != EEXIST || attempt >= 100) return std::nullopt;
+    if (errno != EEXIST || attempt >= 100) return std::unexpected(errno);
   }
 }
 
@@ -114,9 +113,15 @@ Status ReplaceFileContent(const std::string& path, std::string_view content) {
 
   // A new file in its place would leave the other names of the old one behind.
   if (exists && old.st_nlink > 1) return writeInPlace(*target, content);
-  // A folder we may not add to can still hold a file we may write.
   auto temporary = createTemporary(*target);
-  if (!temporary) return writeInPlace(*target, content);
+  if (!temporary) {
+    // A folder we may not add to can still hold a file we may write; other
+    // failures (a full disk) would fail the write in place too, after the
+    // truncation, so they leave the old file as it is.
+    const int error = temporary.error();
+    if (error == EACCES || error == EPERM || error == ENAMETOOLONG) return writeInPlace(*target, content);
+    return std::unexpected(systemError("Cannot create a file beside", *target, error));
+  }
   const int fd = temporary->first;
   const std::string name = temporary->second;
 

@@ -147,8 +147,13 @@ Status ReplaceFile(const std::string& path, const std::string& bytes) {
     raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
     if (raw < 0 && errno != EEXIST) break;
   }
-  // A folder we may not add to can still hold a file we may write.
-  if (raw < 0) return writeInPlace(target, bytes);
+  if (raw < 0) {
+    // A folder we may not add to can still hold a file we may write; other
+    // failures (a full disk) would fail the write in place too, after the
+    // truncation, so they leave the old file as it is.
+    if (errno == EACCES || errno == EPERM || errno == ENAMETOOLONG) return writeInPlace(target, bytes);
+    return std::unexpected(systemError("open", target, errno));
+  }
   FileDescriptor fd(raw);
 
   auto failWith = [&](std::string_view operation) {

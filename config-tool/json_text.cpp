@@ -337,25 +337,48 @@ void appendValue(std::string& out, const JsonValue& value) {
 
 }  // namespace
 
+namespace {
+
+JsonValue valueOf(JsonValue::Kind kind, std::string text = {}) {
+  JsonValue made;
+  made.kind = kind;
+  made.text = std::move(text);
+  return made;
+}
+
+}  // namespace
+
+JsonValue JsonValue::Object() { return valueOf(Kind::Object); }
+
+JsonValue JsonValue::Boolean(bool value) {
+  JsonValue made = valueOf(Kind::Boolean);
+  made.boolean = value;
+  return made;
+}
+
+JsonValue JsonValue::Number(std::string literal) { return valueOf(Kind::Number, std::move(literal)); }
+
+JsonValue JsonValue::String(std::string text) { return valueOf(Kind::String, std::move(text)); }
+
 bool JsonValue::IsInteger() const {
   return kind == Kind::Number && text.find_first_of(".eE") == std::string::npos;
 }
 
 const JsonValue* JsonValue::Find(std::string_view key) const {
-  const auto found = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == key; });
-  return found == members.end() ? nullptr : &found->second;
+  const auto found = std::find_if(members.begin(), members.end(), [&](const JsonMember& m) { return m.key == key; });
+  return found == members.end() ? nullptr : &found->value;
 }
 
 void JsonValue::Set(std::string_view key, JsonValue value) {
-  const auto found = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == key; });
+  const auto found = std::find_if(members.begin(), members.end(), [&](const JsonMember& m) { return m.key == key; });
   if (found != members.end())
-    found->second = std::move(value);
+    found->value = std::move(value);
   else
-    members.emplace_back(std::string(key), std::move(value));
+    members.push_back(JsonMember{std::string(key), std::move(value)});
 }
 
 void JsonValue::Erase(std::string_view key) {
-  std::erase_if(members, [&](const auto& m) { return m.first == key; });
+  std::erase_if(members, [&](const JsonMember& m) { return m.key == key; });
 }
 
 std::expected<JsonValue, std::string> ParseJsonText(std::string_view text) { return Reader(text).document(); }

@@ -8,6 +8,8 @@
 
 namespace config_tool {
 
+struct JsonMember;
+
 // One JSON value of the settings file. A number keeps the text it was written
 // with, so a member the tool does not know is written back exactly as it was,
 // whatever its size.
@@ -20,16 +22,12 @@ struct JsonValue {
   std::string text;
   std::vector<JsonValue> elements;
   // Object: each key once, in the order of its first appearance.
-  std::vector<std::pair<std::string, JsonValue>> members;
+  std::vector<JsonMember> members;
 
-  static JsonValue Object() { return Of(Kind::Object); }
-  static JsonValue Boolean(bool value) {
-    JsonValue made = Of(Kind::Boolean);
-    made.boolean = value;
-    return made;
-  }
-  static JsonValue Number(std::string literal) { return Of(Kind::Number, std::move(literal)); }
-  static JsonValue String(std::string text) { return Of(Kind::String, std::move(text)); }
+  static JsonValue Object();
+  static JsonValue Boolean(bool value);
+  static JsonValue Number(std::string literal);
+  static JsonValue String(std::string text);
 
   // A number written without fraction and exponent, of any size.
   bool IsInteger() const;
@@ -40,14 +38,12 @@ struct JsonValue {
   void Set(std::string_view key, JsonValue value);
   // Removes the member named `key`, if there is one.
   void Erase(std::string_view key);
+};
 
- private:
-  static JsonValue Of(Kind kind, std::string text = {}) {
-    JsonValue made;
-    made.kind = kind;
-    made.text = std::move(text);
-    return made;
-  }
+// A member of an object: held by name, as the pair it is, once JsonValue is complete.
+struct JsonMember {
+  std::string key;
+  JsonValue value;
 };
 
 // Reads one JSON value with nothing but white space and comments around it;

@@ -102,7 +102,7 @@ bool nonZero(std::string_view literal) {
 }
 
 // The power of ten of the leading digit of a number as written that is not
-// zero: 2 for 123.4, -2 for 0.05, 302 for 1.5e300.
+// zero: 2 for 123.4, -2 for 0.05, 300 for 1.5e300.
 long long decimalPower(std::string_view literal) {
   const auto exponentAt = literal.find_first_of("eE");
   const std::string_view mantissa = literal.substr(0, exponentAt);
@@ -117,8 +117,9 @@ long long decimalPower(std::string_view literal) {
   }
   const auto point = std::min(mantissa.find('.'), mantissa.size());
   const auto lead = mantissa.find_first_of("123456789");
-  const long long power = lead < point ? static_cast<long long>(point - lead) - 1 : -static_cast<long long>(lead - point);
-  return power + exponent;
+  const auto leadAt = static_cast<long long>(lead);
+  const auto pointAt = static_cast<long long>(point);
+  return (lead < point ? pointAt - leadAt - 1 : pointAt - leadAt) + exponent;
 }
 
 // A number as written, rounded half to even and held at the 32-bit limits.
@@ -127,9 +128,9 @@ std::int32_t integerOfNumber(std::string_view literal) {
   std::string_view unsigned_ = literal;
   const bool negative = takeSign(unsigned_);
   double value = 0;
-  const auto [end, error] = std::from_chars(unsigned_.data(), unsigned_.data() + unsigned_.size(), value);
+  const auto read = std::from_chars(unsigned_.data(), unsigned_.data() + unsigned_.size(), value);
   // Out of a double's range: huge when its leading digit stands above the point, else next to zero.
-  if (error == std::errc::result_out_of_range) value = decimalPower(unsigned_) >= 0 ? HUGE_VAL : 0;
+  if (read.ec == std::errc::result_out_of_range) value = decimalPower(unsigned_) >= 0 ? HUGE_VAL : 0;
   // The default rounding mode sends a half to the even neighbour.
   return clampToInt32(std::nearbyint(negative ? -value : value));
 }

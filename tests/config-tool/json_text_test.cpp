@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({ "a" : [1, 2] })"}));
 
 TEST(ParseJsonText, RefusesWhatTheGrammarDoesNot) {
+  using namespace std::string_literals;
   const std::string texts[] = {
       "",
       "{",
@@ -66,7 +67,7 @@ TEST(ParseJsonText, RefusesWhatTheGrammarDoesNot) {
       "\"\xED\xA0\x80\"",
       "{} /* open",
       "[1] 2",
-      std::string("{}\0x", 4),
+      "{}\0x"s,
       std::string(1001, '[') + std::string(1001, ']'),
   };
   for (const std::string& text : texts) {

@@ -216,10 +216,11 @@ TEST(DecodeJSON, NumberBeyondTheRangeOfItsFieldIsAMismatch) {
 }
 
 TEST(ParseJSON, RefusesWhatTheGrammarDoesNot) {
+  using namespace std::string_literals;
   const std::string texts[] = {
-      std::string("{\"XRes\":640}\0garbage", 22),
-      std::string("{\"XRes\":640}\0", 14),
-      std::string("\0{}", 3),
+      "{\"XRes\":640}\0garbage"s,
+      "{\"XRes\":640}\0"s,
+      "\0{}"s,
       "{\"a\":1,}",
       "[1,]",
       "{'a':1}",

@@ -71,17 +71,17 @@ TEST(Player, FatalErrorsPrintOneLineAndExitWithStatusOne) {
   }
 }
 
-TEST(Player, FailedFirstPlayEndsTheRunAndKeepsTheSelectionFile) {
+TEST(Player, FailingPlayIsNamedAndTheSelectionIsKept) {
   testing_support::TempDir dir;
   testing_support::writePlayerFolder();
   // Spaces that a rewrite of the selection would not keep.
   writeFile("states/verse.json", " \"verse1\" ");
-  // The first play fails in this folder: it is either not built yet or lacks
-  // its language table.
+  // The intro's string table is missing, so the first play fails at its start.
   const PlayerRun run = runPlayer();
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(run.out.starts_with("Error: Cannot play: ")) << run.out;
-  EXPECT_NE(run.out.find("'INTRO'"), std::string::npos) << run.out;
+  EXPECT_TRUE(run.out.starts_with(
+      "Error: Cannot play: Play 'INTRO' error: Cannot load locales from 'langs/eng/intro.json': "))
+      << run.out;
   EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
   EXPECT_EQ(testing_support::readFile("states/verse.json"), " \"verse1\" ");
 }

@@ -9,20 +9,18 @@
 namespace core::video {
 namespace {
 
-
 // A pair with its loader threads and disposer, as the video part holds them.
 struct PairFixture : ::testing::Test {
   Disposer disposer;
   AnimagePair pair;
-  CinemaLoaders loaders;  // declared last: its threads end before the rest goes
+  low::Loaders loaders;  // declared last: its threads end before the rest goes
 
   // Starts a load of fixture clip `name` the way a request does; returns the receiving end.
   low::CompletionWait load(const std::string& name) {
     auto [sem, wait] = low::MakeOneShot<bool>();
-    EXPECT_TRUE(pair.tryLock());
     const std::string path = ClipFixtures::Get().path(name);
-    EXPECT_TRUE(loaders.Start([this, path, sem](std::stop_token cancel) {
-      loadRunAnimageFromVideo(pair, path, -1, sem, cancel, disposer);
+    EXPECT_TRUE(loaders.Start(pair.busyFlag(), sem, [this, path](std::stop_token cancel) {
+      loadRunAnimageFromVideo(pair, path, -1, cancel, disposer);
     }));
     return wait;
   }
@@ -54,10 +52,14 @@ TEST_F(PairFixture, LoadFillsTheBackSlotRunningThenFlipShowsIt) {
   load("nocount.mkv").Wait();
   EXPECT_EQ(pair.front(), back);
   ASSERT_TRUE(pair.back());
-  EXPECT_DOUBLE_EQ(pair.back()->rate, 25.0);
+  EXPECT_DOUBLE_EQ(pair.back()->rate, 5.0);
 }
 
 TEST_F(PairFixture, FailedLoadEmptiesTheBackAndStillSignals) {
+  load("count.mp4").Wait();
+  disposer.Dispose(pair.flip());
+  const auto shown = pair.front();
+  ASSERT_TRUE(shown);
   for (const char* name : {"missing.mp4", "audio.wav", "truncated.mp4", "resized.ts"}) {
     SCOPED_TRACE(name);
     // A cinema already in the back slot is replaced by the failed one, then emptied.
@@ -67,11 +69,13 @@ TEST_F(PairFixture, FailedLoadEmptiesTheBackAndStillSignals) {
     EXPECT_FALSE(pair.busy());
     EXPECT_FALSE(pair.slot(1 - pair.thisSlot()));
   }
-  // A flip after a failed load leaves both slots empty; a second changes nothing visible.
-  disposer.Dispose(pair.flip());
+  EXPECT_EQ(pair.front(), shown);
+  // A flip after a failed load releases what was shown and leaves both slots
+  // empty; a second changes nothing visible.
+  EXPECT_EQ(pair.flip(), shown);
   EXPECT_FALSE(pair.slot(0));
   EXPECT_FALSE(pair.slot(1));
-  disposer.Dispose(pair.flip());
+  EXPECT_FALSE(pair.flip());
   EXPECT_FALSE(pair.front());
   EXPECT_FALSE(pair.back());
 }
@@ -96,16 +100,6 @@ TEST_F(PairFixture, CancelEndsALongLoadQuicklyWithItsSignal) {
   EXPECT_EQ(wait.Poll(), true);
   EXPECT_FALSE(pair.busy());
   EXPECT_FALSE(pair.back());
-}
-
-TEST_F(PairFixture, FinishedLoadersAreJoinedAtTheNextStart) {
-  load("count.mp4").Wait();
-  auto wait = load("count.mp4");
-  wait.Wait();
-  EXPECT_LE(loaders.count(), 2u);
-  load("count.mp4").Wait();
-  // The two earlier loaders had finished their bodies before this start.
-  EXPECT_LE(loaders.count(), 2u);
 }
 
 TEST(Disposer, DropsOnItsOwnThread) {

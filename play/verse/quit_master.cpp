@@ -1,5 +1,6 @@
 #include "play/verse/quit_master.hpp"
 
+#include "play/state/screen_keys.hpp"
 #include "play/verse/local.hpp"
 
 namespace play::verse {
@@ -7,7 +8,6 @@ namespace play::verse {
 namespace low = core::low;
 
 namespace {
-constexpr std::int64_t kKeyF10 = 67;
 constexpr std::int64_t kKeyEscape = 41;
 constexpr const char* kMenuPlay = "META";
 }  // namespace
@@ -20,7 +20,7 @@ low::Status QuitMaster::Start(core::Context& c, state::States& s) {
 
 low::Status QuitMaster::Do() {
   Local& local = *st->Local.get<Local>();
-  if (ctx->PollKey(kKeyF10)) {
+  if (ctx->PollKey(state::kQuitKey)) {
     local.Exit = true;
     st->Control->Terminate = true;
   }

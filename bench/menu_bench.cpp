@@ -16,11 +16,11 @@
 
 #include "core/audio/audio.hpp"
 #include "core/context.hpp"
-#include "core/video/context.hpp"
 #include "play/font/font.hpp"
 #include "play/meta/menu.hpp"
 #include "play/meta/meta.hpp"
 #include "support/temp_dir.hpp"
+#include "support/video_seam.hpp"
 
 namespace {
 
@@ -65,7 +65,7 @@ void BM_MenuFirstFrameAfterDecode(benchmark::State& state) {
     std::atomic<bool> watching = true;
     Clock::time_point requested, decoded;
     std::thread watcher([&] {
-      auto& pair = *ctx.video->cinemasPair;
+      auto& pair = core::video::TestSeam::Cinemas(*ctx.video);
       while (watching && !pair.busy()) std::this_thread::yield();
       requested = Clock::now();
       while (watching && pair.busy()) std::this_thread::yield();
@@ -81,8 +81,9 @@ void BM_MenuFirstFrameAfterDecode(benchmark::State& state) {
     }
     // The first pass presents what the buffer held and draws; the next present shows the menu.
     play::meta::MenuWindow window(ctx, st, play::meta::Item::Play);
-    const std::int64_t shows = ctx.video->numshows;
-    while (ctx.video->numshows < shows + 2) window.pass();
+    const std::int64_t& numShows = core::video::TestSeam::NumShows(*ctx.video);
+    const std::int64_t shows = numShows;
+    while (numShows < shows + 2) window.pass();
     const auto shown = Clock::now();
     watcher.join();
 

@@ -6,16 +6,18 @@
 #include "play/font/font.hpp"
 #include "play/intro/intro.hpp"
 #include "play/meta/meta.hpp"
+#include "play/verse/play.hpp"
 
 namespace play {
 
 namespace low = core::low;
 
 Plays PlayTable() {
-  // A play joins this table when it is built; until then the loop reports it unknown.
+  // Every play, by the name the plays hand over with.
   return Plays{
       {"INTRO", intro::Play},
       {"META", meta::Play},
+      {"VERSE", verse::Play},
       {"CREDITS", credits::Play},
   };
 }

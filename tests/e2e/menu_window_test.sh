@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The menu in a real window under an X server, on small generated content: a
 # held key skips the intro, then xdotool opens and closes the help and
-# information windows, moves to the second verse and quits; a second run ends
-# with F10. Both runs end with status 0 and rewrite "states/verse.json".
+# information windows and the credits, moves to the second verse and quits; a
+# second run ends with F10. Both runs end with status 0 and rewrite "states/verse.json".
 # Checks read pixels of window screenshots. Sound goes to SDL's dummy driver.
 # Usage: menu_window_test.sh PATH/TO/glimmerstray FIXTURE_DIR
 #   FIXTURE_DIR: the output of tools/make-verse-fixture.sh
@@ -19,7 +19,8 @@ trap cleanup EXIT
 cd "$work"
 
 # A 640 x 480 window; the menu's content and the verse "alpha" from the
-# fixture, a second verse "beta" that sorts after it, the intro's files.
+# fixture, a second verse "beta" that sorts after it, the intro's files and
+# the credits' lines.
 cat > config.json <<'JSON'
 {"AppWindowName":"menu window test","XRes":640,"YRes":480,"FullScr":false,"FullScrDesk":false,"VSync":false,
  "Framerate":30,"MouseSensitivity":100,"LeftHand":false,"Mute":false,"VolSound":64,"VolMusic":64,"VolSpeech":64,
@@ -40,6 +41,7 @@ cat > fonts/fonts.json <<'JSON'
  "PhraseFile":"DejaVuSans.ttf","PhraseSize":16}
 JSON
 echo '{"quote":"A quote"}' > langs/eng/intro.json
+printf 'Credits\n' > langs/eng/credits.txt
 convert -size 40x20 xc:'#808080' -strip PNG24:animages/intro/glimmerstray.png
 cp animages/intro/glimmerstray.png animages/intro/tovanitemin.png
 
@@ -125,6 +127,12 @@ wait_pixel 320 2 not "$title"
 wait_pixel 320 240 "$picture"
 xdotool key Escape
 wait_pixel 320 2 "$title"
+# A held key ends the credits, and the menu starts again.
+xdotool key c Return
+wait_pixel 320 2 not "$title"
+xdotool keydown shift
+wait_pixel 320 2 "$title"
+xdotool keyup shift
 xdotool key Right q Return
 finish '"beta"'
 

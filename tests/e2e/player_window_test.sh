@@ -1,19 +1,15 @@
 #!/usr/bin/env bash
 # The player on the demo content under an X server, driven with xdotool: it
 # opens its window and shows the intro; a held key skips the intro, Return on
-# the menu's play item stops the run at the verse screens, which are not built
-# yet, leaving the selection as it was; F10 during the intro ends the run at once, with nothing
-# printed and the selection written back. Sound goes to SDL's dummy driver (no
-# sound card here).
+# the menu's play item enters the selected verse, whose first visit creates its
+# saved progress, and F10 there ends the run with status 0, the selection kept;
+# F10 during the intro ends the run at once, with nothing printed and the
+# selection written back. Sound goes to SDL's dummy driver (no sound card here).
 # Usage: player_window_test.sh PATH/TO/glimmerstray DEMO-FOLDER (made by
 # tools/make-demo.sh; the player runs on a copy, since it writes "states").
 set -euo pipefail
 player="$1"
 demo="$2"
-
-# How a run ends once the menu has handed over: the verse screens are not built yet.
-after_intro="Error: Cannot play: Unknown play: 'VERSE'"
-after_intro_status=1
 
 work="$(mktemp -d)"
 app=""
@@ -75,8 +71,9 @@ wait_centre() {
 }
 
 # Run 1: the intro fades the product's logo in at the window's centre, then a
-# held key hands over to the menu, where play is framed.
+# held key hands over to the menu, where play is framed; Return enters the verse.
 before="$(cat states/verse.json)"
+verse="$(tr -d '"' <<<"$before")"
 start_player
 wait_centre "$logo_shown"
 xdotool keydown space
@@ -84,15 +81,16 @@ sleep 0.3
 xdotool keyup space
 # Presses made while the menu loads wait for its first pass.
 for _ in $(seq 50); do
+  [ -d "states/$verse" ] && break
   kill -0 "$app" 2>/dev/null || break
   xdotool key Return
   sleep 0.2
 done
+[ -d "states/$verse" ] || fail "the verse '$verse' was not entered:"
+xdotool key F10
 wait_player
-if [ "$status" -ne "$after_intro_status" ] || [ "$(cat out.txt)" != "$after_intro" ]; then
-  fail "unexpected end after the menu (status $status):"
-fi
-[ "$(cat states/verse.json)" = "$before" ] || fail "the selection changed"
+[ "$status" -eq 0 ] && [ ! -s out.txt ] || fail "F10 in the verse did not end the run cleanly (status $status):"
+[ "$(cat states/verse.json)" = "$before" ] || fail "the selection changed: $(cat states/verse.json)"
 
 # Run 2: F10 ends the run from the intro; the selection is written back compactly.
 printf ' "demo" \n' > states/verse.json

@@ -30,8 +30,8 @@ class ScriptedEngine {
   // the pointer pixel for pixel.
   void attach(core::Context& ctx, core::config::Config config) {
     ctx_ = &ctx;
-    ctx.time = std::make_unique<core::time::Context>([now = now_, script = syncScript_] {
-      if (script->step) script->step(++script->syncs);
+    ctx.time = std::make_unique<core::time::Context>([now = now_, step = onSync_, steps = syncs_] {
+      if (*step) (*step)((*steps)++);
       return *now;
     });
     ctx.time->Reset();
@@ -56,15 +56,18 @@ class ScriptedEngine {
   void advance(std::int64_t ms) { *now_ += ms; }
   std::int64_t now() const { return *now_; }
 
+  // Runs `step` at the start of every later engine step, before the clock is
+  // read, with the number of steps it saw before: a test scripts a loop that it
+  // does not drive itself (press keys, move the clock, look at the state).
+  void onSync(std::function<void(std::int64_t)> step) {
+    *onSync_ = std::move(step);
+    *syncs_ = 0;
+  }
+
   // A key press (also a repeat) that the next Sync takes in.
   void keyDown(SDL_Scancode key) { events_.push_back(keyDownEvent(key)); }
   // Whether a key counts as held from now on (TestAllKeys).
   void hold(SDL_Scancode key, bool held) { keys_[static_cast<std::size_t>(key)] = held ? 1 : 0; }
-  // Calls `step` at the start of every later Sync, before the clock is read and
-  // the input taken in, with that Sync's number counted from 1: a screen loop
-  // that runs until its input ends it can then be scripted pass by pass.
-  void onSync(std::function<void(std::int64_t)> step) { *syncScript_ = {std::move(step), 0}; }
-
   // A press of SDL's button (SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT).
   void buttonDown(std::uint8_t sdlButton) { events_.push_back(buttonDownEvent(sdlButton)); }
   // The buttons held from the next Sync on (SDL_BUTTON_LMASK and so on).
@@ -89,14 +92,12 @@ class ScriptedEngine {
  private:
   core::Context* ctx_ = nullptr;
   std::shared_ptr<std::int64_t> now_ = std::make_shared<std::int64_t>(0);
+  // Shared with the clock, which may outlive this script.
+  std::shared_ptr<std::function<void(std::int64_t)>> onSync_ = std::make_shared<std::function<void(std::int64_t)>>();
+  std::shared_ptr<std::int64_t> syncs_ = std::make_shared<std::int64_t>(0);
   std::deque<SDL_Event> events_;
   std::array<std::uint8_t, SDL_NUM_SCANCODES> keys_{};
   std::uint32_t buttons_ = 0;
-  struct SyncScript {
-    std::function<void(std::int64_t)> step;
-    std::int64_t syncs = 0;
-  };
-  std::shared_ptr<SyncScript> syncScript_ = std::make_shared<SyncScript>();
 };
 
 }  // namespace testing_support

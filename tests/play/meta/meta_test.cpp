@@ -1,14 +1,12 @@
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +16,7 @@
 #include "play/meta/menu.hpp"
 #include "play/meta/meta.hpp"
 #include "play/play.hpp"
+#include "support/video_seam.hpp"
 
 namespace fs = std::filesystem;
 namespace meta = play::meta;
@@ -29,15 +28,15 @@ class MetaPlay : public MetaFixture {
   // Runs the play with `keys[i]` pressed at Sync i + 1; any Sync beyond the
   // script presses F10, so a play that missed its end still stops.
   core::low::Status playScripted(const std::vector<std::vector<SDL_Scancode>>& keys) {
-    script.onSync([this, keys](std::int64_t sync) {
-      syncs = sync;
+    script.onSync([this, keys](std::int64_t before) {
+      syncs = before + 1;
       script.advance(kFrameMs);
-      if (sync > static_cast<std::int64_t>(keys.size())) {
-        ADD_FAILURE() << "the play was still running at Sync " << sync;
+      if (before >= static_cast<std::int64_t>(keys.size())) {
+        ADD_FAILURE() << "the play was still running at Sync " << syncs;
         script.keyDown(SDL_SCANCODE_F10);
         return;
       }
-      for (auto key : keys[static_cast<std::size_t>(sync - 1)]) script.keyDown(key);
+      for (auto key : keys[static_cast<std::size_t>(before)]) script.keyDown(key);
     });
     return meta::Play(*engine, states);
   }
@@ -112,48 +111,34 @@ TEST_F(MetaPlay, StartLoadsWhatItFindsAndGoesWithoutTheRest) {
   }
 }
 
-// A loader that has opened a named pipe waits until the pipe's other end is
-// opened, and keeps the cinema pair busy all that time.
+// A busy cinema pair drops a request without a loader, so no signal will come.
 TEST_F(MetaPlay, ACinemaRequestTheEngineDidNotStartIsNotWaitedFor) {
   build();
-  ASSERT_EQ(::mkfifo("stall.mp4", 0600), 0);
-  auto [stalled, stallEnded] = core::low::MakeOneShot<bool>();
-  ASSERT_TRUE(engine->LoadRunCinemaAsync("stall.mp4", stalled));
+  auto& cinemas = core::video::TestSeam::Cinemas(*engine->video);
+  ASSERT_TRUE(cinemas.tryLock());
 
-  // Releases the stalled loader at the latest after ten seconds, so that a
-  // play that waits fails instead of hanging.
+  // A play that waits would wait for ever: end the test process instead.
   std::mutex mutex;
-  std::condition_variable release;
-  bool released = false;
-  std::thread releaser([&] {
-    {
-      std::unique_lock lock(mutex);
-      release.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
-    }
-    for (int tries = 0; tries < 10000; ++tries) {
-      const int fd = ::open("stall.mp4", O_WRONLY | O_NONBLOCK);
-      if (fd >= 0) {
-        ::close(fd);
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+  std::condition_variable ended;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (ended.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) return;
+    std::fprintf(stderr, "the menu waited for a cinema request that never started\n");
+    std::_Exit(1);
   });
-
-  const auto began = std::chrono::steady_clock::now();
   const auto played = playScripted({{SDL_SCANCODE_F10}});
-  const auto took = std::chrono::steady_clock::now() - began;
   {
     std::lock_guard lock(mutex);
-    released = true;
+    done = true;
   }
-  release.notify_all();
-  releaser.join();
-  stallEnded.Wait();
+  ended.notify_all();
+  watchdog.join();
+  cinemas.unlock();
 
   ASSERT_TRUE(played) << played.error().text;
-  EXPECT_LT(took, std::chrono::seconds(5));
   EXPECT_TRUE(control.Terminate);
+  EXPECT_EQ(syncs, 1);
 }
 
 TEST_F(MetaPlay, WindowsHandOverAndTheMenuFramesTheWindowJustLeft) {

@@ -28,7 +28,7 @@ class VerseFixture : public ::testing::Test {
     testing_support::writeFile("langs/natives.json", R"({"eng":"English"})");
     std::filesystem::create_directories("langs/eng");
     freshVerses();
-    core::config::Config config;
+    config = core::config::Config{};
     config.AppWindowName = "verse tests";
     config.XRes = 320;
     config.YRes = 180;
@@ -58,5 +58,6 @@ class VerseFixture : public ::testing::Test {
   }
 
   testing_support::TempDir folder_;
+  core::config::Config config;  // as core::Init left it
   std::unique_ptr<core::Context> ctx;
 };

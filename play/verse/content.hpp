@@ -183,7 +183,10 @@ struct Verse {
   core::low::Status buildZoneLabels(core::Context& ctx);
 };
 
-// Whether `id` names one entry of a folder: not empty, not "." or "..", no "/".
+// Whether `name` names one entry of a folder: not empty, not "." or "..", no "/".
+bool isFolderName(std::string_view name);
+
+// Whether `id` names one entry of a folder, as isFolderName.
 // Errors: "Verse id '" + id + "' is not a folder name".
 core::low::Status checkVerseId(const std::string& id);
 

@@ -1,0 +1,286 @@
+// One verse-loop pass of a portal dialogue of 8 phrases, two wrapped lines
+// each, over a 1280x720 cinema in a 1920x1080 window drawn by 8 workers: a
+// drawing pass and a pass while drawing is locked. The peer renders every
+// phrase anew on every pass, which the heights for hovering would need without
+// the dialogue's kept pictures; the cinema alone is the floor of a drawing
+// pass, and the dialogue without the cinema its own share.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/context.hpp"
+#include "core/video/animage.hpp"
+#include "core/video/context.hpp"
+#include "play/state/control.hpp"
+#include "play/verse/local.hpp"
+#include "play/verse/portals_master.hpp"
+
+namespace {
+
+namespace verse = play::verse;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t kW = 1920, kH = 1080, kCW = 1280, kCH = 720;
+constexpr int kPhrases = 8;
+constexpr std::int64_t kPhraseSize = 28;
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Long enough to wrap once at 1888 pixels in the phrase font, not twice.
+const std::string kPhraseText =
+    "Which of the things you carry would open a door that has no keyhole, no handle and no hinges, only a "
+    "painted eye that follows you across the room while the clocks strike thirteen";
+
+std::shared_ptr<core::video::Animage> patternCinema() {
+  auto cinema = std::make_shared<core::video::Animage>();
+  for (int f = 0; f < 2; ++f) {
+    auto frame = core::video::MakeFrame(kCW, kCH);
+    for (std::size_t i = 0; i < frame.byteSize(); ++i) frame.pixels[i] = static_cast<std::uint8_t>(i * 7 + f);
+    cinema->frames.push_back(std::move(frame));
+  }
+  cinema->fract = 0.4;
+  cinema->ready = true;
+  return cinema;
+}
+
+// The engine on SDL's dummy drivers with the fonts, a cinema in front and a
+// visit whose current place has one closed portal under the mouse.
+struct Scene {
+  std::filesystem::path folder;
+  std::unique_ptr<core::Context> ctx;
+  std::unique_ptr<core::video::Animage> zones = std::make_unique<core::video::Animage>();
+  play::state::Control control;
+  play::state::States states{&control, {}};
+  verse::PortalsMaster portals;
+
+  Scene() {
+    folder = std::filesystem::temp_directory_path() / ("gs-bench-dialogue-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "fonts");
+    std::filesystem::create_directories(folder / "langs/eng");
+    std::filesystem::copy_file(kFont, folder / "fonts/DejaVuSans.ttf",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::current_path(folder);
+    { std::ofstream("langs/natives.json") << R"({"eng":"English"})"; }
+
+    core::config::Config config;
+    config.AppWindowName = "dialogue bench";
+    config.XRes = kW;
+    config.YRes = kH;
+    config.Framerate = 1;  // a frame is rarely due, so locked passes stay locked
+    config.Mute = true;
+    config.Lang = "eng";
+    config.NumCPU = 8;
+    auto made = core::Init(config);
+    if (!made) {
+      std::fprintf(stderr, "%s\n", made.error().text.c_str());
+      std::abort();
+    }
+    ctx = std::move(*made);
+    for (int font = 0; font < 7; ++font)
+      if (!ctx->LoadFont("DejaVuSans.ttf", kPhraseSize)) std::abort();
+    const auto probe = ctx->MakeStrImage(6, kPhraseText, true, kW - 32, 192, 192, 192);
+    if (probe.h < 2 * ctx->FontHeight(6) || probe.h >= 3 * ctx->FontHeight(6)) std::abort();
+    ctx->video->cinemasPair->put(0, patternCinema());
+
+    auto frame = core::video::MakeFrame(1, 1);
+    frame.pixels[2] = 0xff;  // red: the portal's zone covers the place
+    zones->frames.push_back(std::move(frame));
+
+    auto& local = states.Local.emplace<verse::Local>();
+    local.Init();
+    local.Verse = std::make_unique<verse::Verse>();
+    local.Verse->Info.Id = "bench";
+    for (const char* id : {"beyond", "here"}) {
+      auto place = std::make_unique<verse::Place>();
+      place->Info.Id = id;
+      local.Verse->PlaceId2Place[id] = place.get();
+      local.Verse->PlaceId2Circle[id] = static_cast<std::int64_t>(local.Verse->Places.size());
+      local.Verse->Places.emplace_back().push_back(std::move(place));
+    }
+    verse::Place& here = *local.Verse->PlaceId2Place.at("here");
+    here.PicZones = zones.get();
+    verse::Portal door;
+    door.Id = "door";
+    door.Destination = "beyond";
+    door.HexColor = "ff0000";
+    for (int i = 0; i < kPhrases; ++i) {
+      verse::Phrase& phrase = door.Phrases.emplace_back();
+      phrase.Content = {{"eng", kPhraseText}};
+      phrase.Completes.push_back({"key", {{"eng", "A key."}}});
+    }
+    here.Portals.push_back(door);
+    local.Place = "here";
+    local.Places = {"here"};
+
+    if (!portals.Start(*ctx, states)) std::abort();
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    SDL_PushEvent(&press);
+    ctx->Sync();
+    if (!portals.Do() || local.Mode != verse::PlayModeTalk) std::abort();
+    // Past the fade-in: the talk stage, whose greys stay put.
+    const auto until = Clock::now() + std::chrono::milliseconds(400);
+    while (Clock::now() < until) lockedPass();
+    if (local.Cursor != verse::CursorHand) std::abort();
+  }
+  ~Scene() {
+    ctx->Drop();
+    std::filesystem::current_path(folder.parent_path());
+    std::filesystem::remove_all(folder);
+  }
+
+  void lockedPass() {
+    ctx->Sync();
+    ctx->VideoClear();
+    ctx->DrawCinemaSingle();
+    (void)portals.Do();
+    ctx->LockDraw();
+  }
+  void drawingPass() {
+    ctx->video->UnlockDraw();
+    ctx->VideoClear();
+    ctx->DrawCinemaSingle();
+    (void)portals.Do();
+    ctx->LockDraw();
+  }
+  // What the dialogue would cost if every phrase were rendered on every pass.
+  void uncachedPass(bool drawing) {
+    if (drawing)
+      ctx->video->UnlockDraw();
+    else
+      ctx->Sync();
+    ctx->VideoClear();
+    ctx->DrawCinemaSingle();
+    ctx->DrawRect(-kW / 2, -kH / 2, kW, kH, 0, 0, 0, 224, true);
+    std::int64_t y = -kH / 2 + 16;
+    for (int i = 0; i < kPhrases; ++i) {
+      const auto made = ctx->MakeStrImage(6, kPhraseText, true, kW - 32, 192, 192, 192);
+      ctx->DrawStrImage(made.txtimg.get(), -kW / 2 + 16, y, 0);
+      y += made.h + 40;
+    }
+    ctx->LockDraw();
+  }
+};
+
+Scene& scene() {
+  static Scene s;
+  return s;
+}
+
+void reportMedian(benchmark::State& state, std::vector<double>& micros) {
+  std::sort(micros.begin(), micros.end());
+  state.counters["median_us"] = micros[micros.size() / 2];
+}
+
+template <class Pass>
+void timePasses(benchmark::State& state, Pass pass) {
+  std::vector<double> micros;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    pass();
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    micros.push_back(us);
+    state.SetIterationTime(us / 1e6);
+  }
+  reportMedian(state, micros);
+}
+
+void BM_DialogueDrawingPass(benchmark::State& state) {
+  Scene& s = scene();
+  timePasses(state, [&] { s.drawingPass(); });
+}
+
+void BM_DialogueLockedPass(benchmark::State& state) {
+  Scene& s = scene();
+  timePasses(state, [&] { s.lockedPass(); });
+}
+
+void BM_PeerPhrasesRenderedEveryPass(benchmark::State& state) {
+  Scene& s = scene();
+  const bool drawing = state.range(0) != 0;
+  timePasses(state, [&] { s.uncachedPass(drawing); });
+}
+
+void BM_CinemaOnlyDrawingPass(benchmark::State& state) {
+  Scene& s = scene();
+  timePasses(state, [&] {
+    s.ctx->video->UnlockDraw();
+    s.ctx->VideoClear();
+    s.ctx->DrawCinemaSingle();
+    s.ctx->LockDraw();
+  });
+}
+
+// The dialogue's own share: the same drawing pass with no cinema under it.
+void BM_DialogueWithoutCinemaDrawingPass(benchmark::State& state) {
+  Scene& s = scene();
+  timePasses(state, [&] {
+    s.ctx->video->UnlockDraw();
+    s.ctx->VideoClear();
+    (void)s.portals.Do();
+    s.ctx->LockDraw();
+  });
+}
+
+}  // namespace
+
+BENCHMARK(BM_CinemaOnlyDrawingPass)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialogueDrawingPass)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialogueWithoutCinemaDrawingPass)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerPhrasesRenderedEveryPass)->Arg(1)->ArgName("drawing")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialogueLockedPass)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeerPhrasesRenderedEveryPass)->Arg(0)->ArgName("drawing")->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// Prints the usual lines, then the medians of a pass and their ratios to the peer.
+class TableReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (const auto median = run.counters.find("median_us"); median != run.counters.end())
+        medianUs_[run.run_name.function_name + "/" + run.run_name.args] = median->second.value;
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto row = [&](const char* what, const std::string& mine, const std::string& peer) {
+      if (!medianUs_.count(mine) || !medianUs_.count(peer)) return;
+      std::printf("%-34s %12.1f %12.1f %8.3f\n", what, medianUs_[mine], medianUs_[peer],
+                  medianUs_[mine] / medianUs_[peer]);
+    };
+    std::printf("\n%-34s %12s %12s %8s\n", "median of a pass", "us", "peer us", "ratio");
+    row("drawing pass", "BM_DialogueDrawingPass/", "BM_PeerPhrasesRenderedEveryPass/drawing:1");
+    row("locked pass", "BM_DialogueLockedPass/", "BM_PeerPhrasesRenderedEveryPass/drawing:0");
+    row("drawing pass against cinema alone", "BM_DialogueDrawingPass/", "BM_CinemaOnlyDrawingPass/");
+    row("dialogue alone against cinema alone", "BM_DialogueWithoutCinemaDrawingPass/", "BM_CinemaOnlyDrawingPass/");
+  }
+
+ private:
+  std::map<std::string, double> medianUs_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

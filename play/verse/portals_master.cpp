@@ -104,9 +104,8 @@ core::low::Status PortalsMaster::portalUnderMouse(Local& local) {
 
   if (local.Portals.contains(hovered->Id)) {
     const auto destination = verse.PlaceId2Place.find(hovered->Destination);
-    const std::string title =
-        destination == verse.PlaceId2Place.end() ? std::string() : textIn(destination->second->Info.Title, ctx->LangId());
-    local.Hover = "> " + title + " <";
+    const bool known = destination != verse.PlaceId2Place.end();
+    local.Hover = "> " + (known ? textIn(destination->second->Info.Title, ctx->LangId()) : std::string()) + " <";
     local.Cursor = CursorZoominShine;
     if (ctx->PollBtn(kPrimaryButton))
       local.Transit(hovered->Destination, {hovered->RectCenter[0], hovered->RectCenter[1]}, hovered->RectWidth);
@@ -145,7 +144,7 @@ void PortalsMaster::dialoguePass(Local& local) {
   const StageLook look = stepStage(local, ctx->GetTime());
 
   if (stage <= 1 && ctx->PollBtn(kSecondaryButton)) {
-    if (sound != nullptr) ctx->StopSound(sound);
+    if (sound != nullptr) (void)ctx->StopSound(sound);
     local.Thing.clear();
     local.Mode = PlayModeLook;
   }
@@ -168,7 +167,7 @@ void PortalsMaster::dialoguePass(Local& local) {
   drawPhrases(local, look);
 
   if (stage == 1 && unlocked) {
-    if (sound != nullptr) ctx->StopSound(sound);
+    if (sound != nullptr) (void)ctx->StopSound(sound);
     local.Thing.clear();
     local.Portals.insert(portal->Id);
     local.Places.insert(portal->Destination);

@@ -18,8 +18,8 @@ namespace {
 using ZoneLookup = VerseMasters;
 
 // A zone map of w x h whose pixel (x, y) has the colour `paint` gives.
-std::unique_ptr<core::video::Animage> zoneMap(std::int64_t w, std::int64_t h,
-                                              const std::function<core::video::Rgba(std::int64_t, std::int64_t)>& paint) {
+using Paint = std::function<core::video::Rgba(std::int64_t, std::int64_t)>;
+std::unique_ptr<core::video::Animage> zoneMap(std::int64_t w, std::int64_t h, const Paint& paint) {
   auto zones = std::make_unique<core::video::Animage>();
   auto frame = core::video::MakeFrame(w, h);
   for (std::int64_t y = 0; y < h; ++y)

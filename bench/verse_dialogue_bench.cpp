@@ -3,7 +3,7 @@
 // drawing pass and a pass while drawing is locked. The peer renders every
 // phrase anew on every pass, which the heights for hovering would need without
 // the dialogue's kept pictures; the cinema alone is the floor of a drawing
-// pass, and the dialogue without the cinema its own share.
+// pass, and the time after the cinema is the dialogue's own share.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -132,7 +132,10 @@ struct Scene {
     if (!portals.Do() || local.Mode != verse::PlayModeTalk) std::abort();
     // Past the fade-in: the talk stage, whose greys stay put.
     const auto until = Clock::now() + std::chrono::milliseconds(400);
-    while (Clock::now() < until) lockedPass();
+    while (Clock::now() < until) {
+      ctx->Sync();
+      (void)portals.Do();
+    }
     if (local.Cursor != verse::CursorHand) std::abort();
   }
   ~Scene() {
@@ -141,28 +144,26 @@ struct Scene {
     std::filesystem::remove_all(folder);
   }
 
-  void lockedPass() {
-    ctx->Sync();
-    ctx->VideoClear();
-    ctx->DrawCinemaSingle();
-    (void)portals.Do();
-    ctx->LockDraw();
-  }
-  void drawingPass() {
+  // A pass whose drawing shows, timed from the clearing to the lock: the
+  // cinema, then `over` (nothing, the dialogue, or its peer). Returns the
+  // whole pass and the share after the cinema, in microseconds.
+  template <class Over>
+  std::pair<double, double> drawingPass(Over over) {
     ctx->video->UnlockDraw();
+    const auto start = Clock::now();
     ctx->VideoClear();
     ctx->DrawCinemaSingle();
-    (void)portals.Do();
+    const auto cinemaDrawn = Clock::now();
+    over();
     ctx->LockDraw();
+    const auto end = Clock::now();
+    return {std::chrono::duration<double, std::micro>(end - start).count(),
+            std::chrono::duration<double, std::micro>(end - cinemaDrawn).count()};
   }
-  // What the dialogue would cost if every phrase were rendered on every pass.
-  void uncachedPass(bool drawing) {
-    if (drawing)
-      ctx->video->UnlockDraw();
-    else
-      ctx->Sync();
-    ctx->VideoClear();
-    ctx->DrawCinemaSingle();
+  void dialogue() { (void)portals.Do(); }
+  // What the dialogue would cost if every phrase were rendered on every pass
+  // (drawing only while unlocked, as every draw does).
+  void phrasesRenderedEveryPass() {
     ctx->DrawRect(-kW / 2, -kH / 2, kW, kH, 0, 0, 0, 224, true);
     std::int64_t y = -kH / 2 + 16;
     for (int i = 0; i < kPhrases; ++i) {
@@ -170,7 +171,6 @@ struct Scene {
       ctx->DrawStrImage(made.txtimg.get(), -kW / 2 + 16, y, 0);
       y += made.h + 40;
     }
-    ctx->LockDraw();
   }
 };
 
@@ -179,97 +179,106 @@ Scene& scene() {
   return s;
 }
 
-void reportMedian(benchmark::State& state, std::vector<double>& micros) {
-  std::sort(micros.begin(), micros.end());
-  state.counters["median_us"] = micros[micros.size() / 2];
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
+// Times `pass` (which returns the whole pass and a share of it, in
+// microseconds) and reports the median and fastest pass and the median share.
 template <class Pass>
 void timePasses(benchmark::State& state, Pass pass) {
-  std::vector<double> micros;
+  std::vector<double> whole, share;
   for (auto _ : state) {
-    const auto start = Clock::now();
-    pass();
-    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-    micros.push_back(us);
+    const auto [us, part] = pass();
+    whole.push_back(us);
+    share.push_back(part);
     state.SetIterationTime(us / 1e6);
   }
-  reportMedian(state, micros);
-}
-
-void BM_DialogueDrawingPass(benchmark::State& state) {
-  Scene& s = scene();
-  timePasses(state, [&] { s.drawingPass(); });
-}
-
-void BM_DialogueLockedPass(benchmark::State& state) {
-  Scene& s = scene();
-  timePasses(state, [&] { s.lockedPass(); });
-}
-
-void BM_PeerPhrasesRenderedEveryPass(benchmark::State& state) {
-  Scene& s = scene();
-  const bool drawing = state.range(0) != 0;
-  timePasses(state, [&] { s.uncachedPass(drawing); });
+  state.counters["median_us"] = median(whole);
+  state.counters["fastest_us"] = *std::min_element(whole.begin(), whole.end());
+  state.counters["share_median_us"] = median(share);
 }
 
 void BM_CinemaOnlyDrawingPass(benchmark::State& state) {
   Scene& s = scene();
+  timePasses(state, [&] { return s.drawingPass([] {}); });
+}
+
+void BM_DialogueDrawingPass(benchmark::State& state) {
+  Scene& s = scene();
+  timePasses(state, [&] { return s.drawingPass([&] { s.dialogue(); }); });
+}
+
+void BM_PeerDrawingPass(benchmark::State& state) {
+  Scene& s = scene();
+  timePasses(state, [&] { return s.drawingPass([&] { s.phrasesRenderedEveryPass(); }); });
+}
+
+// A pass of the verse loop between frames: the step, then everything drawing
+// does nothing, so only the dialogue's logic and layout are left.
+template <class Over>
+void lockedPasses(benchmark::State& state, Over over) {
+  Scene& s = scene();
   timePasses(state, [&] {
-    s.ctx->video->UnlockDraw();
+    const auto start = Clock::now();
+    s.ctx->Sync();
     s.ctx->VideoClear();
     s.ctx->DrawCinemaSingle();
+    over(s);
     s.ctx->LockDraw();
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    return std::pair{us, us};
   });
 }
 
-// The dialogue's own share: the same drawing pass with no cinema under it.
-void BM_DialogueWithoutCinemaDrawingPass(benchmark::State& state) {
-  Scene& s = scene();
-  timePasses(state, [&] {
-    s.ctx->video->UnlockDraw();
-    s.ctx->VideoClear();
-    (void)s.portals.Do();
-    s.ctx->LockDraw();
-  });
+void BM_DialogueLockedPass(benchmark::State& state) {
+  lockedPasses(state, [](Scene& s) { s.dialogue(); });
+}
+
+void BM_PeerLockedPass(benchmark::State& state) {
+  lockedPasses(state, [](Scene& s) { s.phrasesRenderedEveryPass(); });
 }
 
 }  // namespace
 
 BENCHMARK(BM_CinemaOnlyDrawingPass)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DialogueDrawingPass)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DialogueWithoutCinemaDrawingPass)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeerPhrasesRenderedEveryPass)->Arg(1)->ArgName("drawing")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerDrawingPass)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DialogueLockedPass)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PeerPhrasesRenderedEveryPass)->Arg(0)->ArgName("drawing")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeerLockedPass)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 namespace {
 
-// Prints the usual lines, then the medians of a pass and their ratios to the peer.
+// Prints the usual lines, then one table: median and fastest pass, the median
+// share after the cinema, and the medians' ratio to the peer.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (const auto median = run.counters.find("median_us"); median != run.counters.end())
-        medianUs_[run.run_name.function_name + "/" + run.run_name.args] = median->second.value;
+      for (const char* counter : {"median_us", "fastest_us", "share_median_us"})
+        if (const auto found = run.counters.find(counter); found != run.counters.end())
+          figures_[run.run_name.function_name][counter] = found->second.value;
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    std::printf("\n%-26s %11s %11s %11s %11s %7s\n", "pass (us)", "median", "fastest", "after cin.", "peer med.",
+                "ratio");
     const auto row = [&](const char* what, const std::string& mine, const std::string& peer) {
-      if (!medianUs_.count(mine) || !medianUs_.count(peer)) return;
-      std::printf("%-34s %12.1f %12.1f %8.3f\n", what, medianUs_[mine], medianUs_[peer],
-                  medianUs_[mine] / medianUs_[peer]);
+      if (!figures_.count(mine) || !figures_.count(peer)) return;
+      auto& m = figures_[mine];
+      auto& p = figures_[peer];
+      std::printf("%-26s %11.1f %11.1f %11.1f %11.1f %7.3f\n", what, m["median_us"], m["fastest_us"],
+                  m["share_median_us"], p["median_us"], m["median_us"] / p["median_us"]);
     };
-    std::printf("\n%-34s %12s %12s %8s\n", "median of a pass", "us", "peer us", "ratio");
-    row("drawing pass", "BM_DialogueDrawingPass/", "BM_PeerPhrasesRenderedEveryPass/drawing:1");
-    row("locked pass", "BM_DialogueLockedPass/", "BM_PeerPhrasesRenderedEveryPass/drawing:0");
-    row("drawing pass against cinema alone", "BM_DialogueDrawingPass/", "BM_CinemaOnlyDrawingPass/");
-    row("dialogue alone against cinema alone", "BM_DialogueWithoutCinemaDrawingPass/", "BM_CinemaOnlyDrawingPass/");
+    row("cinema alone", "BM_CinemaOnlyDrawingPass", "BM_CinemaOnlyDrawingPass");
+    row("dialogue, drawing", "BM_DialogueDrawingPass", "BM_PeerDrawingPass");
+    row("dialogue, drawing locked", "BM_DialogueLockedPass", "BM_PeerLockedPass");
   }
 
  private:
-  std::map<std::string, double> medianUs_;
+  std::map<std::string, std::map<std::string, double>> figures_;
 };
 
 }  // namespace

@@ -70,7 +70,7 @@ void RecolourStrImage(StrImage& made, std::uint8_t red, std::uint8_t green, std:
 }
 
 void Context::drawStrImage(const Animage* txtimg, std::int64_t x, std::int64_t y, std::uint8_t shade) {
-  // A box of alpha 0 leaves every byte as it was; the text alone is drawn then.
+  // A box of alpha 0 leaves every byte as it was: skip the pass over it.
   if (shade != 0) putFillRect(pixels.data(), width, height, x, y, txtimg->W0(), txtimg->H0(), 0, 0, 0, shade);
   txtimg->put(pixels.data(), width, height, x, y, false, false);
 }

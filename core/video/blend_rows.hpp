@@ -18,7 +18,7 @@ void mixRowScalar(const std::uint8_t* src1, const std::uint8_t* src2, std::int64
 void mixRowAvx2(const std::uint8_t* src1, const std::uint8_t* src2, std::int64_t fract, std::uint8_t* dst,
                 std::int64_t count);
 
-// Whether this processor runs the AVX2 kernels.
+// Whether this processor runs AVX2: the one check that every kernel choice asks.
 bool haveAvx2();
 
 }  // namespace core::video::detail

@@ -50,13 +50,13 @@ class PortalsMasterTest : public VerseMasters {
     mouseOnZone(22, 3);
     script.buttonDown(SDL_BUTTON_LEFT);
     passAt(ms);
-    ASSERT_EQ(local->Mode, PlayModeTalk);
+    ASSERT_EQ(local().Mode, PlayModeTalk);
     script.moveTo(150, 85);
   }
 
   // Gives the thing `id` to the phrase whose row holds y, in one pass; the mouse stays there.
   void give(const std::string& id, std::int64_t y) {
-    local->Thing = id;
+    local().Thing = id;
     script.moveTo(150, y);
     script.buttonDown(SDL_BUTTON_LEFT);
     passAt(script.now() + 1);
@@ -67,8 +67,8 @@ class PortalsMasterTest : public VerseMasters {
     return ctx->MakeStrImage(6, text, true, 320 - 32, grey, grey, grey);
   }
 
-  core::audio::Sound* loopSound() const { return local->Verse->PortalLoopSounds.at(0); }
-  core::audio::Sound* openSound() const { return local->Verse->PortalOpenSounds.at(0); }
+  core::audio::Sound* loopSound() { return local().Verse->PortalLoopSounds.at(0); }
+  core::audio::Sound* openSound() { return local().Verse->PortalOpenSounds.at(0); }
 
   verse::PortalsMaster portals;
 };
@@ -76,23 +76,23 @@ class PortalsMasterTest : public VerseMasters {
 }  // namespace
 
 TEST_F(PortalsMasterTest, OpenedPortalNamesItsDestinationAndLeadsThereFromItsRectangle) {
-  local->Portals.insert("hall_yard");
+  local().Portals.insert("hall_yard");
   mouseOnZone(22, 3);
   passAt(1000);
-  EXPECT_EQ(local->Hover, "> Yard <");
-  EXPECT_EQ(local->Cursor, verse::CursorZoominShine);
+  EXPECT_EQ(local().Hover, "> Yard <");
+  EXPECT_EQ(local().Cursor, verse::CursorZoominShine);
 
   place("yard").Info.Title.erase("eng");
   passAt(1001);
-  EXPECT_EQ(local->Hover, ">  <");
+  EXPECT_EQ(local().Hover, ">  <");
 
   script.buttonDown(SDL_BUTTON_LEFT);
   passAt(1002);
-  EXPECT_EQ(local->Mode, PlayModeTransit);
-  EXPECT_EQ(local->Place, "yard");
-  EXPECT_FALSE(local->TransitQuick);
-  EXPECT_EQ(local->TransitRectCenter, (std::pair<std::int64_t, std::int64_t>{22, 3}));
-  EXPECT_EQ(local->TransitRectWidth, 6);
+  EXPECT_EQ(local().Mode, PlayModeTransit);
+  EXPECT_EQ(local().Place, "yard");
+  EXPECT_FALSE(local().TransitQuick);
+  EXPECT_EQ(local().TransitRectCenter, (std::pair<std::int64_t, std::int64_t>{22, 3}));
+  EXPECT_EQ(local().TransitRectWidth, 6);
 }
 
 TEST_F(PortalsMasterTest, ClosedPortalAsksTheCircleOfItsDestination) {
@@ -116,16 +116,16 @@ TEST_F(PortalsMasterTest, ClosedPortalAsksTheCircleOfItsDestination) {
   std::int64_t now = 1000;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    local->Mode = PlayModeLook;
-    local->Place = c.at;
-    local->Places = c.found;
+    local().Mode = PlayModeLook;
+    local().Place = c.at;
+    local().Places = c.found;
     mouseOnZone(c.c, c.r);
     passAt(now += 40);
-    EXPECT_EQ(local->Hover, c.hover);
-    EXPECT_EQ(local->Cursor, c.cursor);
+    EXPECT_EQ(local().Hover, c.hover);
+    EXPECT_EQ(local().Cursor, c.cursor);
     script.buttonDown(SDL_BUTTON_LEFT);
     passAt(now += 40);
-    EXPECT_EQ(local->Mode, c.afterPress);
+    EXPECT_EQ(local().Mode, c.afterPress);
     // Only a dialogue that starts takes the press.
     EXPECT_EQ(ctx->PollBtn(0), c.afterPress == PlayModeLook);
   }
@@ -135,21 +135,21 @@ TEST_F(PortalsMasterTest, OfPortalsSharingAColourTheFirstListedIsHoveredAndEnter
   verse::Portal other = hallYard();
   other.Id = "hall_gate";
   other.Destination = "gate";
-  local->Portals.insert("hall_gate");
+  local().Portals.insert("hall_gate");
   place("hall").Portals.push_back(other);
   mouseOnZone(22, 3);
   passAt(1000);
-  EXPECT_EQ(local->Hover, "> ??? <");
+  EXPECT_EQ(local().Hover, "> ??? <");
 
   place("hall").Portals.insert(place("hall").Portals.begin(), other);
   script.buttonDown(SDL_BUTTON_LEFT);
   passAt(1001);
-  EXPECT_EQ(local->Hover, "> Gate <");
-  EXPECT_EQ(local->Place, "gate");
+  EXPECT_EQ(local().Hover, "> Gate <");
+  EXPECT_EQ(local().Place, "gate");
 }
 
 TEST_F(PortalsMasterTest, CircleCheckFailureIsReturnedUnchanged) {
-  local->Verse->PlaceId2Circle["yard"] = 7;
+  local().Verse->PlaceId2Circle["yard"] = 7;
   mouseOnZone(22, 3);
   ctx->Sync();
   auto done = portals.Do();
@@ -163,16 +163,16 @@ TEST_F(PortalsMasterTest, FadeInRisesFromTheBottomAndEndsAfter300Ms) {
 
   // Halfway: fraction 0.5, background alpha 112, text grey 96, y between -74 and the bottom edge 90.
   passAt(1150);
-  EXPECT_EQ(local->Cursor, verse::CursorNone);
+  EXPECT_EQ(local().Cursor, verse::CursorNone);
   const std::uint8_t under = blend(0, 112, kBase);
   EXPECT_EQ(grey(150, 85), under);
   expectPicture(phrasePicture("Door?", 96), kLeft, 8, 0, under);
 
   passAt(1300);
-  EXPECT_EQ(local->Cursor, verse::CursorNone);
+  EXPECT_EQ(local().Cursor, verse::CursorNone);
   passAt(1301);
-  EXPECT_EQ(local->Cursor, verse::CursorHand);
-  EXPECT_EQ(local->Mode, PlayModeTalk);
+  EXPECT_EQ(local().Cursor, verse::CursorHand);
+  EXPECT_EQ(local().Mode, PlayModeTalk);
 
   drawingPass();
   EXPECT_EQ(grey(150, 85), kTalkUnder);
@@ -186,23 +186,23 @@ TEST_F(PortalsMasterTest, TalkHighlightsGivesTakesBackAndOpensOnTheLastAnswer) {
   passAt(1301);
   const std::int64_t second = kTop + phrasePicture("Door?", 192).h + 40;
 
-  local->Thing = "key";
+  local().Thing = "key";
   passAt(1302);
-  EXPECT_EQ(local->Cursor, verse::CursorUse);
+  EXPECT_EQ(local().Cursor, verse::CursorUse);
 
   // Over a phrase: its highlight, and the cursor that gives.
   script.moveTo(0, kTop + 2);
   drawingPass();
-  EXPECT_EQ(local->Cursor, verse::CursorUseon);
+  EXPECT_EQ(local().Cursor, verse::CursorUseon);
   expectPicture(phrasePicture("Door?", 248), kLeft, kTop, 0, kTalkUnder);
   expectPicture(phrasePicture("Light?", 192), kLeft, second, 0, kTalkUnder);
 
   give("key", kTop + 2);
-  EXPECT_EQ(local->Thing, "");
+  EXPECT_EQ(local().Thing, "");
   drawingPass();
-  EXPECT_EQ(local->Cursor, verse::CursorZone);
+  EXPECT_EQ(local().Cursor, verse::CursorZone);
   expectPicture(phrasePicture("A key.", 248), kLeft, kTop, 0, kTalkUnder);
-  EXPECT_EQ(local->Mode, PlayModeTalk);
+  EXPECT_EQ(local().Mode, PlayModeTalk);
 
   // A press with nothing held takes the answer back.
   give("", kTop + 2);
@@ -212,16 +212,16 @@ TEST_F(PortalsMasterTest, TalkHighlightsGivesTakesBackAndOpensOnTheLastAnswer) {
 
   give("key", kTop + 2);
   give("lamp", second + 2);
-  EXPECT_EQ(local->Mode, PlayModeTalk);
+  EXPECT_EQ(local().Mode, PlayModeTalk);
   // The pass after the last answer opens the portal, in memory.
-  local->Thing = "key";
+  local().Thing = "key";
   script.moveTo(150, 85);
   drawingPass();
   expectPicture(phrasePicture("A lamp.", 192), kLeft, second, 0, kTalkUnder);
-  EXPECT_EQ(local->Mode, PlayModeOpening);
-  EXPECT_EQ(local->Thing, "");
-  EXPECT_TRUE(local->Portals.contains("hall_yard"));
-  EXPECT_TRUE(local->Places.contains("yard"));
+  EXPECT_EQ(local().Mode, PlayModeOpening);
+  EXPECT_EQ(local().Thing, "");
+  EXPECT_TRUE(local().Portals.contains("hall_yard"));
+  EXPECT_TRUE(local().Places.contains("yard"));
   EXPECT_EQ(loopSound()->channel, core::audio::kNotStarted);
 }
 
@@ -230,10 +230,10 @@ TEST_F(PortalsMasterTest, LighteningThenSpeechUntilAPressThenSlideOutIntoTheTran
   hallYard().Phrases = {phrase("Door?", {{"", "Open."}})};
   openDialogueAt(1000);
   passAt(1301);
-  ASSERT_EQ(local->Mode, PlayModeOpening);
+  ASSERT_EQ(local().Mode, PlayModeOpening);
 
   passAt(1551);
-  EXPECT_EQ(local->Cursor, verse::CursorNone);
+  EXPECT_EQ(local().Cursor, verse::CursorNone);
   std::uint8_t under = blend(127, 224, kBase);
   EXPECT_EQ(grey(150, 85), under);
   expectPicture(phrasePicture("Open.", 112), kLeft, kTop, 0, under);
@@ -248,7 +248,7 @@ TEST_F(PortalsMasterTest, LighteningThenSpeechUntilAPressThenSlideOutIntoTheTran
   EXPECT_EQ(grey(150, 85), under);
   expectPicture(phrasePicture("Open.", 32), kLeft, kTop, 0, under);
   passAt(9000);
-  EXPECT_EQ(local->Mode, PlayModeOpening) << "only a press ends the speech stage";
+  EXPECT_EQ(local().Mode, PlayModeOpening) << "only a press ends the speech stage";
 
   script.buttonDown(SDL_BUTTON_LEFT);
   passAt(10000);
@@ -261,12 +261,12 @@ TEST_F(PortalsMasterTest, LighteningThenSpeechUntilAPressThenSlideOutIntoTheTran
   expectPicture(phrasePicture("Open.", 32), 160 + kLeft, kTop, 0, under);
 
   passAt(10700);
-  EXPECT_EQ(local->Mode, PlayModeOpening);
+  EXPECT_EQ(local().Mode, PlayModeOpening);
   passAt(10701);
-  EXPECT_EQ(local->Mode, PlayModeTransit);
-  EXPECT_EQ(local->Place, "yard");
-  EXPECT_EQ(local->TransitRectCenter, (std::pair<std::int64_t, std::int64_t>{22, 3}));
-  EXPECT_EQ(local->TransitRectWidth, 6);
+  EXPECT_EQ(local().Mode, PlayModeTransit);
+  EXPECT_EQ(local().Place, "yard");
+  EXPECT_EQ(local().TransitRectCenter, (std::pair<std::int64_t, std::int64_t>{22, 3}));
+  EXPECT_EQ(local().TransitRectWidth, 6);
 }
 
 TEST_F(PortalsMasterTest, PhrasesSlideOutSidewaysUntilAFullWidthAside) {
@@ -288,7 +288,7 @@ TEST_F(PortalsMasterTest, PhrasesSlideOutSidewaysUntilAFullWidthAside) {
 
   // The pass that ends the stage draws a clear background and nothing else.
   passAt(3750);
-  EXPECT_EQ(local->Mode, PlayModeTransit);
+  EXPECT_EQ(local().Mode, PlayModeTransit);
   const auto pixels = ctx->video->Pixels();
   for (std::size_t i = 0; i < pixels.size(); i += 4) ASSERT_EQ(pixels[i], kBase) << "byte " << i;
 }
@@ -296,11 +296,11 @@ TEST_F(PortalsMasterTest, PhrasesSlideOutSidewaysUntilAFullWidthAside) {
 TEST_F(PortalsMasterTest, PortalWithoutPhrasesOpensWhenItsFadeInEnds) {
   openDialogueAt(1000);
   passAt(1300);
-  EXPECT_EQ(local->Mode, PlayModeTalk);
+  EXPECT_EQ(local().Mode, PlayModeTalk);
   passAt(1301);
-  EXPECT_EQ(local->Mode, PlayModeOpening);
-  EXPECT_TRUE(local->Portals.contains("hall_yard"));
-  EXPECT_EQ(local->Places, (std::set<std::string>{"hall", "yard"}));
+  EXPECT_EQ(local().Mode, PlayModeOpening);
+  EXPECT_TRUE(local().Portals.contains("hall_yard"));
+  EXPECT_EQ(local().Places, (std::set<std::string>{"hall", "yard"}));
 }
 
 // The text shown is the phrase's own, or that of the last complete naming the
@@ -329,18 +329,18 @@ TEST_F(PortalsMasterTest, WhatAPhraseShowsAndWhetherItIsAnswered) {
   std::int64_t now = 1000;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    local->Mode = PlayModeLook;
-    local->Portals.clear();
+    local().Mode = PlayModeLook;
+    local().Portals.clear();
     hallYard().Phrases = {c.said};
     openDialogueAt(now += 1000);
     passAt(now + 301);
     if (!c.given.empty()) {
-      ASSERT_EQ(local->Mode, PlayModeTalk);
+      ASSERT_EQ(local().Mode, PlayModeTalk);
       give(c.given, kTop + 2);
       script.moveTo(150, 85);
       drawingPass();
     }
-    EXPECT_EQ(local->Mode, c.opens ? PlayModeOpening : PlayModeTalk);
+    EXPECT_EQ(local().Mode, c.opens ? PlayModeOpening : PlayModeTalk);
     if (c.shown.empty()) {
       EXPECT_EQ(grey(kLeft + 4, kTop + 8), kTalkUnder);
     } else {
@@ -365,8 +365,8 @@ TEST_F(PortalsMasterTest, SecondaryPressLeavesOnlyDuringFadeInAndTalk) {
   std::int64_t now = 1000;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    local->Mode = PlayModeLook;
-    local->Portals.clear();
+    local().Mode = PlayModeLook;
+    local().Portals.clear();
     hallYard().Phrases = {c.stage < 2 ? phrase("Door?", {{"key", "A key."}}) : phrase("Door?", {{"", "Open."}})};
     openDialogueAt(now += 10000);
     if (c.stage >= 1) passAt(now + 301);
@@ -375,15 +375,15 @@ TEST_F(PortalsMasterTest, SecondaryPressLeavesOnlyDuringFadeInAndTalk) {
       script.buttonDown(SDL_BUTTON_LEFT);
       passAt(now + 1100);
     }
-    ASSERT_EQ(local->Mode, c.stage < 2 ? PlayModeTalk : PlayModeOpening);
-    local->Mode = c.mode;
-    local->Thing = "key";
+    ASSERT_EQ(local().Mode, c.stage < 2 ? PlayModeTalk : PlayModeOpening);
+    local().Mode = c.mode;
+    local().Thing = "key";
 
     script.buttonDown(SDL_BUTTON_RIGHT);
     passAt(script.now() + 40);
-    EXPECT_EQ(local->Mode, c.leaves ? PlayModeLook : c.mode);
+    EXPECT_EQ(local().Mode, c.leaves ? PlayModeLook : c.mode);
     if (c.leaves) {
-      EXPECT_EQ(local->Thing, "");
+      EXPECT_EQ(local().Thing, "");
       EXPECT_EQ(loopSound()->channel, core::audio::kNotStarted);
       EXPECT_NE(grey(150, 85), kBase) << "the dialogue draws once more";
     }
@@ -394,20 +394,20 @@ TEST_F(PortalsMasterTest, OpeningComesLastAndHappensUnderASecondaryPressOrTheInv
   std::int64_t now = 1000;
   for (const bool inventory : {false, true}) {
     SCOPED_TRACE(inventory ? "inventory shown" : "secondary press");
-    local->Mode = PlayModeLook;
-    local->Portals.clear();
+    local().Mode = PlayModeLook;
+    local().Portals.clear();
     hallYard().Phrases = {phrase("Door?", {{"key", "A key."}})};
     openDialogueAt(now += 1000);
     passAt(now + 301);
     give("key", kTop + 2);
-    ASSERT_EQ(local->Mode, PlayModeTalk);
+    ASSERT_EQ(local().Mode, PlayModeTalk);
     if (inventory)
-      local->Mode = PlayModeTalkInventory;
+      local().Mode = PlayModeTalkInventory;
     else
       script.buttonDown(SDL_BUTTON_RIGHT);
     passAt(script.now() + 1);
-    EXPECT_EQ(local->Mode, PlayModeOpening);
-    EXPECT_TRUE(local->Portals.contains("hall_yard"));
+    EXPECT_EQ(local().Mode, PlayModeOpening);
+    EXPECT_TRUE(local().Portals.contains("hall_yard"));
   }
 }
 
@@ -435,23 +435,23 @@ TEST_F(PortalsMasterTest, ScrollShiftMovesThePhrasesSurvivesTheInventoryAndEndsW
   }
 
   // With the inventory shown the keys are its own.
-  local->Mode = PlayModeTalkInventory;
+  local().Mode = PlayModeTalkInventory;
   script.keyDown(SDL_SCANCODE_DOWN);
   drawingPass();
   expectPicture(door, kLeft, kTop + line, 0, kTalkUnder);
   EXPECT_TRUE(ctx->PollKey(SDL_SCANCODE_DOWN));
-  local->Mode = PlayModeTalk;
+  local().Mode = PlayModeTalk;
 
   give("key", kTop + line + 2);
   passAt(script.now() + 1);
-  ASSERT_EQ(local->Mode, PlayModeOpening);
+  ASSERT_EQ(local().Mode, PlayModeOpening);
   passAt(script.now() + 250);
   expectPicture(phrasePicture("A key.", 112), kLeft, kTop, 0, blend(127, 224, kBase));
 }
 
 TEST_F(PortalsMasterTest, WithoutLoopOrOpenSoundsTheDialogueIsSilent) {
-  local->Verse->PortalLoopSounds.clear();
-  local->Verse->PortalOpenSounds.clear();
+  local().Verse->PortalLoopSounds.clear();
+  local().Verse->PortalOpenSounds.clear();
   const auto playing = [&] {
     int count = 0;
     for (const auto& sound : ctx->audio->sounds) count += sound->channel >= 1 ? 1 : 0;
@@ -468,7 +468,7 @@ TEST_F(PortalsMasterTest, WithoutLoopOrOpenSoundsTheDialogueIsSilent) {
   EXPECT_EQ(playing(), 0);
   EXPECT_FALSE(ctx->audio->speech.chunk);
   passAt(2800);
-  EXPECT_EQ(local->Mode, PlayModeTransit);
+  EXPECT_EQ(local().Mode, PlayModeTransit);
 }
 
 TEST(PortalSpeechPath, JoinsOnlySingleFolderNames) {

@@ -27,10 +27,10 @@ class RevealMasterTest : public VerseMasters {
 
 TEST_F(RevealMasterTest, HoldingTheMiddleButtonShowsPortalAndThingLabels) {
   script.holdButtons(SDL_BUTTON_MMASK);
-  local->Hover = "stale";
+  local().Hover = "stale";
   passAt(1000);
-  EXPECT_EQ(local->Hover, "");
-  EXPECT_EQ(local->Cursor, verse::CursorNone);
+  EXPECT_EQ(local().Hover, "");
+  EXPECT_EQ(local().Cursor, verse::CursorNone);
   // A closed portal's label keeps a blank after "<", unlike its hover caption.
   const core::StrImage closed = label("> ??? < ");
   ASSERT_GT(closed.w, label("> ??? <").w);
@@ -38,8 +38,8 @@ TEST_F(RevealMasterTest, HoldingTheMiddleButtonShowsPortalAndThingLabels) {
   expectPicture(label("Key"), -140, -60, 160, kBase);
 
   // Opened, the portal names its destination; a taken thing has no label.
-  local->Portals.insert("hall_yard");
-  local->ThingsHashed.insert("key");
+  local().Portals.insert("hall_yard");
+  local().ThingsHashed.insert("key");
   drawingPass();
   expectPicture(label("> Yard <"), 40, -80, 160, kBase);
   const core::StrImage key = label("Key");
@@ -48,7 +48,7 @@ TEST_F(RevealMasterTest, HoldingTheMiddleButtonShowsPortalAndThingLabels) {
 }
 
 TEST_F(RevealMasterTest, LabelNearTheCornerIsMovedOntoTheScreen) {
-  local->Place = "yard";
+  local().Place = "yard";
   script.holdButtons(SDL_BUTTON_MMASK);
   passAt(1000);
   const core::StrImage lamp = label("Lamp");
@@ -60,16 +60,16 @@ TEST_F(RevealMasterTest, LabelNearTheCornerIsMovedOntoTheScreen) {
 TEST_F(RevealMasterTest, NothingWithoutTheMiddleButtonOrOutsideExploring) {
   std::int64_t now = 1000;
   for (const bool held : {false, true}) {
-    local->Mode = held ? verse::PlayModeInventory : verse::PlayModeLook;
+    local().Mode = held ? verse::PlayModeInventory : verse::PlayModeLook;
     script.holdButtons(held ? SDL_BUTTON_MMASK : 0);
-    local->Hover = "caption";  // as a master before it may have set them
-    local->Cursor = verse::CursorHand;
+    local().Hover = "caption";  // as a master before it may have set them
+    local().Cursor = verse::CursorHand;
     script.setTime(now += 40);
     ctx->Sync();
     ctx->VideoClear();
     ASSERT_TRUE(runner.Do());
-    EXPECT_EQ(local->Hover, "caption");
-    EXPECT_EQ(local->Cursor, verse::CursorHand);
+    EXPECT_EQ(local().Hover, "caption");
+    EXPECT_EQ(local().Cursor, verse::CursorHand);
     const auto pixels = ctx->video->Pixels();
     for (std::size_t i = 0; i < pixels.size(); i += 4) ASSERT_EQ(pixels[i], 0) << "byte " << i;
   }

@@ -27,22 +27,22 @@ TEST_F(ThingsMasterTest, HoverShowsTheTitleAndAPressTakesTheThingOnce) {
   start({&things});
   mouseOnZone(3, 4);
   passAt(1000);
-  EXPECT_EQ(local->Hover, "Key");
-  EXPECT_EQ(local->Cursor, verse::CursorTakeShine);
-  EXPECT_TRUE(local->Things.empty());
+  EXPECT_EQ(local().Hover, "Key");
+  EXPECT_EQ(local().Cursor, verse::CursorTakeShine);
+  EXPECT_TRUE(local().Things.empty());
 
   script.buttonDown(SDL_BUTTON_LEFT);
   passAt(1001);
-  EXPECT_EQ(local->Things, (std::vector<std::string>{"key"}));
-  EXPECT_EQ(local->ThingsHashed, (std::set<std::string>{"key"}));
-  EXPECT_EQ(local->Mode, verse::PlayModeLook);
+  EXPECT_EQ(local().Things, (std::vector<std::string>{"key"}));
+  EXPECT_EQ(local().ThingsHashed, (std::set<std::string>{"key"}));
+  EXPECT_EQ(local().Mode, verse::PlayModeLook);
 
   // The zone offers nothing any more: no caption, and a press takes nothing twice.
   script.buttonDown(SDL_BUTTON_LEFT);
   passAt(1002);
-  EXPECT_EQ(local->Hover, "");
-  EXPECT_EQ(local->Cursor, verse::CursorLook);
-  EXPECT_EQ(local->Things.size(), 1u);
+  EXPECT_EQ(local().Hover, "");
+  EXPECT_EQ(local().Cursor, verse::CursorLook);
+  EXPECT_EQ(local().Things.size(), 1u);
 }
 
 TEST_F(ThingsMasterTest, ZonesThatOfferNoThingChangeNothing) {
@@ -61,15 +61,15 @@ TEST_F(ThingsMasterTest, ZonesThatOfferNoThingChangeNothing) {
   std::int64_t now = 1000;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    local->Mode = c.mode;
-    local->Cursor = verse::CursorHand;
+    local().Mode = c.mode;
+    local().Cursor = verse::CursorHand;
     mouseOnZone(c.c, c.r);
     script.buttonDown(SDL_BUTTON_LEFT);
     passAt(++now);
-    EXPECT_EQ(local->Hover, "");
-    EXPECT_EQ(local->Cursor, c.mode == verse::PlayModeLook ? verse::CursorLook : verse::CursorHand);
-    EXPECT_TRUE(local->Things.empty());
-    EXPECT_TRUE(local->ThingsHashed.empty());
+    EXPECT_EQ(local().Hover, "");
+    EXPECT_EQ(local().Cursor, c.mode == verse::PlayModeLook ? verse::CursorLook : verse::CursorHand);
+    EXPECT_TRUE(local().Things.empty());
+    EXPECT_TRUE(local().ThingsHashed.empty());
     // The press is left for the masters after it.
     EXPECT_TRUE(ctx->PollBtn(0));
   }
@@ -81,18 +81,18 @@ TEST_F(ThingsMasterTest, ThingAndPortalZoneTakesFirstThenOpensTheDialogue) {
   start({&things, &portals});
   mouseOnZone(22, 3);
   passAt(1000);
-  EXPECT_EQ(local->Hover, "> ??? <");
-  EXPECT_EQ(local->Cursor, verse::CursorTalkShine);
+  EXPECT_EQ(local().Hover, "> ??? <");
+  EXPECT_EQ(local().Cursor, verse::CursorTalkShine);
 
   script.buttonDown(SDL_BUTTON_LEFT);
   passAt(1001);
-  EXPECT_EQ(local->Things, (std::vector<std::string>{"key"}));
-  EXPECT_EQ(local->Mode, verse::PlayModeLook);
+  EXPECT_EQ(local().Things, (std::vector<std::string>{"key"}));
+  EXPECT_EQ(local().Mode, verse::PlayModeLook);
 
   script.buttonDown(SDL_BUTTON_LEFT);
   passAt(1002);
-  EXPECT_EQ(local->Things.size(), 1u);
-  EXPECT_EQ(local->Mode, verse::PlayModeTalk);
+  EXPECT_EQ(local().Things.size(), 1u);
+  EXPECT_EQ(local().Mode, verse::PlayModeTalk);
 }
 
 TEST_F(ThingsMasterTest, PressWhileRevealingStillTakes) {
@@ -101,7 +101,7 @@ TEST_F(ThingsMasterTest, PressWhileRevealingStillTakes) {
   script.holdButtons(SDL_BUTTON_MMASK);
   script.buttonDown(SDL_BUTTON_LEFT);
   passAt(1000);
-  EXPECT_EQ(local->Things, (std::vector<std::string>{"key"}));
-  EXPECT_EQ(local->Hover, "");
-  EXPECT_EQ(local->Cursor, verse::CursorNone);
+  EXPECT_EQ(local().Things, (std::vector<std::string>{"key"}));
+  EXPECT_EQ(local().Hover, "");
+  EXPECT_EQ(local().Cursor, verse::CursorNone);
 }

@@ -7,40 +7,24 @@
 #include <gtest/gtest.h>
 
 #include "core/video/animage.hpp"
-#include "core/video/context.hpp"
-#include "play/font/font.hpp"
 #include "play/master/master.hpp"
-#include "play/state/control.hpp"
-#include "play/verse/loader.hpp"
 #include "play/verse/local.hpp"
-#include "support/player_folder.hpp"
-#include "support/scripted_engine.hpp"
-#include "verse_fixture.hpp"
+#include "visit_fixture.hpp"
 
-// The generated verse "alpha" in a visit's record at place "hall" (only "hall"
-// found), the seven fonts loaded, clock and input scripted: masters run pass
-// by pass as in the verse loop. In the 320 x 180 window zone-map pixel (c, r)
-// lies under the mouse at ((c - 16) * 10, (r - 9) * 10).
-class VerseMasters : public VerseFixture {
+// A visit's record at place "hall" of the generated verse (only "hall"
+// found), with masters run pass by pass as the verse loop runs them. In the
+// 320 x 180 window zone-map pixel (c, r) lies under the mouse at
+// ((c - 16) * 10, (r - 9) * 10).
+class VerseMasters : public VisitFixture {
  protected:
   static constexpr std::uint8_t kBase = 99;  // the grey every pass paints first: 100 at alpha 255 over black
 
   void SetUp() override {
-    VerseFixture::SetUp();
-    testing_support::writePlayerFolder();
-    auto fonts = play::font::LoadFonts(*ctx);
-    ASSERT_TRUE(fonts) << fonts.error().text;
-    script.attach(*ctx, config);
-    auto loaded = play::verse::loadVerse(*ctx, "alpha");
-    ASSERT_TRUE(loaded) << loaded.error().text;
-    local = &states.Local.emplace<play::verse::Local>();
-    local->Init();
-    local->Verse = std::move(*loaded);
-    local->Place = "hall";
-    local->Places = {"hall"};
+    VisitFixture::SetUp();
+    visit("hall");
   }
 
-  play::verse::Place& place(const std::string& id) { return *local->Verse->PlaceId2Place.at(id); }
+  play::verse::Place& place(const std::string& id) { return *local().Verse->PlaceId2Place.at(id); }
   play::verse::Portal& portal(const std::string& placeId, const std::string& portalId) {
     for (auto& p : place(placeId).Portals)
       if (p.Id == portalId) return p;
@@ -62,8 +46,8 @@ class VerseMasters : public VerseFixture {
     ctx->Sync();
     ctx->VideoClear();
     ctx->DrawRect(-(ctx->VideoW() / 2), -(ctx->VideoH() / 2), ctx->VideoW(), ctx->VideoH(), 100, 100, 100, 255, true);
-    local->Hover.clear();
-    if (local->Mode == play::verse::PlayModeLook) local->Cursor = play::verse::CursorLook;
+    local().Hover.clear();
+    if (local().Mode == play::verse::PlayModeLook) local().Cursor = play::verse::CursorLook;
     auto done = runner.Do();
     ASSERT_TRUE(done) << done.error().text;
     ctx->LockDraw();
@@ -75,9 +59,7 @@ class VerseMasters : public VerseFixture {
   void mouseOnZone(std::int64_t c, std::int64_t r) { script.moveTo((c - 16) * 10, (r - 9) * 10); }
 
   // The blue byte of the buffer at (x, y) from the screen centre; the masters draw greys only.
-  std::uint8_t grey(std::int64_t x, std::int64_t y) const {
-    return script.pixel(x + ctx->VideoW() / 2, y + ctx->VideoH() / 2)[0];
-  }
+  std::uint8_t grey(std::int64_t x, std::int64_t y) const { return at(x, y)[0]; }
 
   static std::uint8_t blend(std::uint8_t src, std::uint8_t alpha, std::uint8_t old) {
     return static_cast<std::uint8_t>((src * alpha + old * (256 - alpha)) >> 8);
@@ -108,9 +90,5 @@ class VerseMasters : public VerseFixture {
     }
   }
 
-  testing_support::ScriptedEngine script;
-  play::state::Control control;
-  play::state::States states{&control, {}};
-  play::verse::Local* local = nullptr;
   play::master::Mastermind runner;
 };

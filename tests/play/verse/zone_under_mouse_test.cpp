@@ -99,7 +99,7 @@ TEST_F(ZoneLookup, MouseOffsetIsScaledAndTruncatedTowardZero) {
 // colour of the zone that made the label, in every place of the verse.
 TEST_F(ZoneLookup, EveryLabelLiesOverItsOwnZone) {
   std::int64_t labels = 0;
-  for (const auto& circle : local->Verse->Places) {
+  for (const auto& circle : local().Verse->Places) {
     for (const auto& p : circle) {
       for (const auto& label : p->PortalLabels) {
         script.moveTo(label.sx, label.sy);

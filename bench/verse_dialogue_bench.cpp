@@ -21,8 +21,9 @@
 #include <vector>
 
 #include "core/context.hpp"
+#include "core/low/oneshot.hpp"
+#include "core/time/clock.hpp"
 #include "core/video/animage.hpp"
-#include "core/video/context.hpp"
 #include "play/state/control.hpp"
 #include "play/verse/local.hpp"
 #include "play/verse/portals_master.hpp"
@@ -32,7 +33,7 @@ namespace {
 namespace verse = play::verse;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::int64_t kW = 1920, kH = 1080, kCW = 1280, kCH = 720;
+constexpr std::int64_t kW = 1920, kH = 1080, kFramerate = 60;
 constexpr int kPhrases = 8;
 constexpr std::int64_t kPhraseSize = 28;
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -41,22 +42,11 @@ const std::string kPhraseText =
     "Which of the things you carry would open a door that has no keyhole, no handle and no hinges, only a "
     "painted eye that follows you across the room while the clocks strike thirteen";
 
-std::shared_ptr<core::video::Animage> patternCinema() {
-  auto cinema = std::make_shared<core::video::Animage>();
-  for (int f = 0; f < 2; ++f) {
-    auto frame = core::video::MakeFrame(kCW, kCH);
-    for (std::size_t i = 0; i < frame.byteSize(); ++i) frame.pixels[i] = static_cast<std::uint8_t>(i * 7 + f);
-    cinema->frames.push_back(std::move(frame));
-  }
-  cinema->fract = 0.4;
-  cinema->ready = true;
-  return cinema;
-}
-
 // The engine on SDL's dummy drivers with the fonts, a cinema in front and a
 // visit whose current place has one closed portal under the mouse.
 struct Scene {
   std::filesystem::path folder;
+  std::shared_ptr<std::int64_t> now = std::make_shared<std::int64_t>(0);
   std::unique_ptr<core::Context> ctx;
   std::unique_ptr<core::video::Animage> zones = std::make_unique<core::video::Animage>();
   play::state::Control control;
@@ -76,7 +66,7 @@ struct Scene {
     config.AppWindowName = "dialogue bench";
     config.XRes = kW;
     config.YRes = kH;
-    config.Framerate = 1;  // a frame is rarely due, so locked passes stay locked
+    config.Framerate = kFramerate;
     config.Mute = true;
     config.Lang = "eng";
     config.NumCPU = 8;
@@ -86,11 +76,19 @@ struct Scene {
       std::abort();
     }
     ctx = std::move(*made);
+    // The clock moves only when told: a pass draws after the clock moved a frame.
+    ctx->time = std::make_unique<core::time::Context>([now = now] { return *now; });
+    ctx->time->Reset();
     for (int font = 0; font < 7; ++font)
       if (!ctx->LoadFont("DejaVuSans.ttf", kPhraseSize)) std::abort();
     const auto probe = ctx->MakeStrImage(6, kPhraseText, true, kW - 32, 192, 192, 192);
     if (probe.h < 2 * ctx->FontHeight(6) || probe.h >= 3 * ctx->FontHeight(6)) std::abort();
-    ctx->video->cinemasPair->put(0, patternCinema());
+    const std::string clips = GS_BENCH_CLIP_DIR;
+    if (std::system((std::string(GS_BENCH_SOURCE_DIR) + "/make_clips.sh " + clips).c_str()) != 0) std::abort();
+    auto [sem, wait] = core::low::MakeOneShot<bool>();
+    if (!ctx->LoadRunCinemaAsync(clips + "/clip720x100.mp4", sem)) std::abort();
+    wait.Wait();
+    ctx->FlipCinemas();
 
     auto frame = core::video::MakeFrame(1, 1);
     frame.pixels[2] = 0xff;  // red: the portal's zone covers the place
@@ -131,11 +129,9 @@ struct Scene {
     ctx->Sync();
     if (!portals.Do() || local.Mode != verse::PlayModeTalk) std::abort();
     // Past the fade-in: the talk stage, whose greys stay put.
-    const auto until = Clock::now() + std::chrono::milliseconds(400);
-    while (Clock::now() < until) {
-      ctx->Sync();
-      (void)portals.Do();
-    }
+    *now += 400;
+    ctx->Sync();
+    (void)portals.Do();
     if (local.Cursor != verse::CursorHand) std::abort();
   }
   ~Scene() {
@@ -145,11 +141,14 @@ struct Scene {
   }
 
   // A pass whose drawing shows, timed from the clearing to the lock: the
-  // cinema, then `over` (nothing, the dialogue, or its peer). Returns the
-  // whole pass and the share after the cinema, in microseconds.
+  // clock moves a frame and the engine step presents the last one (the
+  // display's share, not timed); then the cinema and `over` (nothing, the
+  // dialogue, or its peer). Returns the whole pass and the share after the
+  // cinema, in microseconds.
   template <class Over>
   std::pair<double, double> drawingPass(Over over) {
-    ctx->video->UnlockDraw();
+    *now += 1000 / kFramerate;
+    ctx->Sync();
     const auto start = Clock::now();
     ctx->VideoClear();
     ctx->DrawCinemaSingle();
@@ -215,8 +214,9 @@ void BM_PeerDrawingPass(benchmark::State& state) {
   timePasses(state, [&] { return s.drawingPass([&] { s.phrasesRenderedEveryPass(); }); });
 }
 
-// A pass of the verse loop between frames: the step, then everything drawing
-// does nothing, so only the dialogue's logic and layout are left.
+// A pass of the verse loop between frames (the clock stands still): the step,
+// then everything drawing does nothing, so only the dialogue's logic and
+// layout are left.
 template <class Over>
 void lockedPasses(benchmark::State& state, Over over) {
   Scene& s = scene();

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Makes the benchmark clips in folder $1 when they are missing:
-# 1280x720 H.264 of 250 frames and 1920x1080 H.264 of 100 frames, 25 per second.
+# 1280x720 H.264 of 250 frames and 1920x1080 H.264 of 100 frames, 25 per second,
+# and a 1280x720 clip of 10 frames to stand under the verse masters.
 set -e
 dir=$1
 mkdir -p "$dir"
@@ -10,3 +11,4 @@ make() {
 }
 make clip720.mp4 1280x720 250
 make clip1080.mp4 1920x1080 100
+make clip720short.mp4 1280x720 10

@@ -120,9 +120,10 @@ struct Scene {
 // iteration time is the master's pass.
 void measure(benchmark::State& state, Scene& scene, play::master::Master& master) {
   double peer = 0, total = 0, own = 0, ownNow = 0;
-  std::vector<double> passes;
+  std::vector<double> passes, peers;
   for (auto _ : state) {
-    peer += scene.drawingPassMs(nullptr, ownNow);
+    peers.push_back(scene.drawingPassMs(nullptr, ownNow));
+    peer += peers.back();
     const double ms = scene.drawingPassMs(&master, ownNow);
     total += ms;
     own += ownNow;
@@ -131,10 +132,12 @@ void measure(benchmark::State& state, Scene& scene, play::master::Master& master
   }
   const auto n = static_cast<double>(state.iterations());
   std::sort(passes.begin(), passes.end());
+  std::sort(peers.begin(), peers.end());
   state.counters["min_ms"] = passes.front();
   state.counters["median_ms"] = passes[passes.size() / 2];
   state.counters["master_ms"] = own / n;
   state.counters["cinema_only_ms"] = peer / n;
+  state.counters["cinema_only_min_ms"] = peers.front();
   state.counters["ratio_to_cinema_only"] = total / peer;
 }
 

@@ -97,7 +97,8 @@ Status ReplaceFileContent(const std::string& path, std::string_view content) {
 
   auto temporary = createTemporary(*target);
   if (!temporary) return std::unexpected(temporary.error());
-  auto [fd, name] = *temporary;
+  const int fd = temporary->first;
+  const std::string name = temporary->second;
 
   const auto abandon = [&name](std::string message) -> Status {
     ::unlink(name.c_str());

@@ -8,6 +8,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   nlohmann-json3-dev qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps ffmpeg sox imagemagick espeak-ng fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 
 missing=()

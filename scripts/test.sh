@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Sets up, builds, and runs every test; then runs the tests of code shared
-# between threads again under ThreadSanitizer.
+# Sets up, builds, and runs every test; then runs the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the tests of code shared
+# between threads under ThreadSanitizer, and each fuzz target for a while.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" -DGS_TESTS=ON
 cd "$root"
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGS_ASAN=ON >/dev/null
+cmake --build build-asan
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGS_TSAN=ON -DGS_CONFIG_TOOL=OFF >/dev/null
 cmake --build build-tsan
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L threads
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
+
+"$root/scripts/fuzz.sh"

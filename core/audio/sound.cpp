@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <limits>
+#include <memory>
 #include <mutex>
 
 #include <SDL.h>
@@ -23,7 +24,10 @@ low::Result<ChunkPtr> decodeFile(const std::string& spath) {
   std::lock_guard lock(decodeMutex);
   // A stale error from an earlier call must not be taken for this one's.
   SDL_ClearError();
-  ChunkPtr chunk(Mix_LoadWAV(spath.c_str()));
+  // The stream stays ours: the mixer leaks it when it fails to recognise the file.
+  // A file that cannot be opened reaches the mixer as no stream, so the error is the mixer's own, as before.
+  std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)> file(SDL_RWFromFile(spath.c_str(), "rb"), &SDL_RWclose);
+  ChunkPtr chunk(Mix_LoadWAV_RW(file.get(), 0));
   if (!chunk) {
     const char* error = Mix_GetError();
     if (error && *error) return low::fail(error);

@@ -66,7 +66,7 @@ class TreeBuilder : public nlohmann::json::json_sax_t {
     return open(std::move(v));
   }
   bool key(string_t& name) override {
-    stack_.back()->members.emplace_back(std::move(name), JsonValue{});
+    stack_.back()->members.push_back(JsonMember{std::move(name), JsonValue{}});
     return true;
   }
   bool end_object() override {
@@ -93,7 +93,7 @@ class TreeBuilder : public nlohmann::json::json_sax_t {
     if (stack_.empty()) return &root;
     JsonValue* parent = stack_.back();
     if (parent->kind == JsonValue::Kind::Array) return &parent->elements.emplace_back();
-    return &parent->members.back().second;
+    return &parent->members.back().value;
   }
   bool put(JsonValue value) {
     *slot() = std::move(value);

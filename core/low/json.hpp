@@ -36,6 +36,8 @@
 
 namespace core::low {
 
+struct JsonMember;
+
 // One JSON value as the file holds it: object members keep their file order,
 // duplicates included, so that the last member naming a field can win.
 struct JsonValue {
@@ -50,7 +52,12 @@ struct JsonValue {
   // Kind::String: the text; for numbers the literal as written.
   std::string text;
   std::vector<JsonValue> elements;
-  std::vector<std::pair<std::string, JsonValue>> members;
+  std::vector<JsonMember> members;
+};
+
+struct JsonMember {
+  std::string key;
+  JsonValue value;
 };
 
 // Parses one JSON value with nothing but white space around it (a byte order
@@ -113,7 +120,9 @@ void decodeValue(const JsonValue& value, T& target, std::string_view where, Deco
 
 template <JsonRecord T>
 void decodeRecord(const JsonValue& value, T& record, std::string_view where, DecodeState& state) {
-  for (const auto& [key, member] : value.members) {
+  for (const JsonMember& each : value.members) {
+    const std::string& key = each.key;
+    const JsonValue& member = each.value;
     // A field of exactly this name wins over one that matches only ignoring case.
     int exact = -1;
     int folded = -1;

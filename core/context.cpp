@@ -138,6 +138,7 @@ void Context::DrawCinemaTransit(double lambda, std::pair<std::int64_t, std::int6
   video->DrawCinemaTransit(lambda, rectCenter, rectWidth);
 }
 void Context::LockDraw() { video->LockDraw(); }
+bool Context::DrawLocked() const { return video->DrawLocked(); }
 void Context::VideoClear() { video->Clear(); }
 void Context::VideoForceClear() { video->ForceClear(); }
 void Context::VideoForceShow() { video->ForceShow(); }

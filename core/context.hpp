@@ -119,6 +119,8 @@ class Context {
   low::Status LoadFont(const std::string& fname, std::int64_t size);
   std::int64_t FontHeight(video::Font font) const;
   void LockDraw();
+  // Whether draws are ignored until the next presented frame.
+  bool DrawLocked() const;
   void VideoClear();
   void VideoForceClear();
   void VideoForceShow();

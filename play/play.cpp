@@ -2,7 +2,9 @@
 
 #include <malloc.h>
 
+#include "play/credits/credits.hpp"
 #include "play/font/font.hpp"
+#include "play/intro/intro.hpp"
 
 namespace play {
 
@@ -10,7 +12,10 @@ namespace low = core::low;
 
 Plays PlayTable() {
   // A play joins this table when it is built; until then the loop reports it unknown.
-  return Plays{};
+  return Plays{
+      {"INTRO", intro::Play},
+      {"CREDITS", credits::Play},
+  };
 }
 
 void prePlay(core::Context&, state::States& states) { states.Local.reset(); }

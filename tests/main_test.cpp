@@ -71,13 +71,16 @@ TEST(Player, FatalErrorsPrintOneLineAndExitWithStatusOne) {
   }
 }
 
-TEST(Player, PlayNotInTheTableIsUnknownAndTheSelectionIsKept) {
+TEST(Player, FailingPlayIsNamedAndTheSelectionIsKept) {
   testing_support::TempDir dir;
   testing_support::writePlayerFolder();
+  // The intro's string table is missing, so the first play fails at its start.
   const PlayerRun run = runPlayer();
-  // Until the intro exists the run stops at its name.
-  if (run.out != "Error: Cannot play: Unknown play: 'INTRO'\n") GTEST_SKIP() << run.out;
   EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.out.starts_with(
+      "Error: Cannot play: Play 'INTRO' error: Cannot load locales from 'langs/eng/intro.json': "))
+      << run.out;
+  EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
   EXPECT_EQ(testing_support::readFile("states/verse.json"), "\"verse1\"");
 }
 

@@ -58,7 +58,8 @@ StrImage Context::MakeStrImage(Font font, const std::string& str, bool wrapped, 
 }
 
 void Context::drawStrImage(const Animage* txtimg, std::int64_t x, std::int64_t y, std::uint8_t shade) {
-  putFillRect(pixels.data(), width, height, x, y, txtimg->W0(), txtimg->H0(), 0, 0, 0, shade);
+  // A box of alpha 0 leaves every byte as it was: skip the pass over it.
+  if (shade != 0) putFillRect(pixels.data(), width, height, x, y, txtimg->W0(), txtimg->H0(), 0, 0, 0, shade);
   txtimg->put(pixels.data(), width, height, x, y, false, false);
 }
 

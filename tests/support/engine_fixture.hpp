@@ -14,6 +14,10 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     writePlayerFolder();
+    buildEngine();
+  }
+  // Builds the engine on the player folder as it is now.
+  void buildEngine() {
     auto loaded = core::config::Load();
     ASSERT_TRUE(loaded) << loaded.error().text;
     config = *loaded;

@@ -1,0 +1,13 @@
+#include "play/state/screen_keys.hpp"
+
+namespace play::state {
+
+bool LeftByKeys(core::Context& ctx, Control& control) {
+  if (ctx.PollKey(kQuitKey)) {
+    control.Terminate = true;
+    return true;
+  }
+  return ctx.TestAllKeys();
+}
+
+}  // namespace play::state

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/context.hpp"
+#include "play/state/control.hpp"
+
+namespace play::state {
+
+// F10's scancode: it ends the run from every screen.
+inline constexpr std::int64_t kQuitKey = 67;
+
+// The key test at the end of a pass of a screen that any key leaves: F10
+// pressed since the last engine step sets Terminate; any key held as of that
+// step leaves the screen. True when the screen is to end. F10 is tested
+// first, as a held F10 also counts as a held key.
+bool LeftByKeys(core::Context& ctx, Control& control);
+
+}  // namespace play::state

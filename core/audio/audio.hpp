@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/audio/loaders.hpp"
 #include "core/audio/sound.hpp"
 #include "core/audio/sound_pair.hpp"
 #include "core/config/config.hpp"
 #include "core/low/error.hpp"
+#include "core/low/loaders.hpp"
 #include "core/low/oneshot.hpp"
 
 namespace core::audio {
@@ -58,7 +58,8 @@ class Context {
   // Loads `spath` in the background into the back slot of the ambient pair and
   // starts it looping at volume 0; one true is sent on `sem` when done, also when
   // loading failed. Muted: the signal is sent at once and nothing is loaded.
-  // Returns false when the pair is busy: the request is dropped and sends nothing.
+  // Returns false when the pair is busy, or when no loader thread can start
+  // (the pair is left free): the request is dropped and sends nothing.
   bool LoadPlayAmbientAsync(const std::string& spath, low::Completion sem);
   // The same for the music pair.
   bool LoadPlayMusicAsync(const std::string& spath, low::Completion sem);
@@ -82,7 +83,7 @@ class Context {
   low::Status playSound(Sound* snd, int repeats);
   bool loadPlayAsync(SoundPair* pair, const std::string& spath, low::Completion sem);
 
-  Loaders loaders_;  // declared after the pairs: joined before they are freed
+  low::Loaders loaders_;  // declared after the pairs: joined before they are freed
 };
 
 // Builds the sound part. Unless muted, opens the mixer at 44100 Hz, signed

@@ -1,30 +1,35 @@
 #include "core/audio/sound_pair.hpp"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 namespace core::audio {
 
-bool SoundPair::loadPlaySoundAsync(const std::string& spath, int repeats, low::Completion sem, Loaders& loaders) {
-  // Taken here rather than on the loader's thread, so the caller learns at once
+namespace {
+// SDL keeps an error text per thread; a thread it did not make must free it
+// when its SDL calls are done.
+struct SdlThreadState {
+  ~SdlThreadState() { SDL_TLSCleanup(); }
+};
+}  // namespace
+
+bool SoundPair::loadPlaySoundAsync(const std::string& spath, int repeats, low::Completion sem, low::Loaders& loaders) {
+  // The flag is taken on the caller's thread, so the caller learns at once
   // whether a signal will come.
-  if (!take()) return false;
-  loaders.Start([this, spath, repeats, sem](const std::atomic<bool>& cancel) {
-    loadBack(spath, repeats, cancel);
-    release();
-    // Sent after the release: the receiver may use the back slot once it has the signal.
-    sem.Send(true);
+  return loaders.Start(lock, std::move(sem), [this, spath, repeats](std::stop_token cancel) {
+    const SdlThreadState sdlState;
+    loadBack(spath, repeats, std::move(cancel));
   });
-  return true;
 }
 
-void SoundPair::loadBack(const std::string& spath, int repeats, const std::atomic<bool>& cancel) {
+void SoundPair::loadBack(const std::string& spath, int repeats, std::stop_token cancel) {
   const int back = 1 - thisSlot;
   stopclean(back);
   // Cancelled: the pair is about to be emptied. A decode under way is not
   // interrupted (decoders do not take a stream cut short well); its result is dropped.
-  if (cancel.load(std::memory_order_relaxed)) return;
+  if (cancel.stop_requested()) return;
   auto decoded = decodeFile(spath);
-  if (!decoded || !*decoded || cancel.load(std::memory_order_relaxed)) return;
+  if (!decoded || !*decoded || cancel.stop_requested()) return;
   auto sound = std::make_unique<Sound>();
   sound->chunk = std::move(*decoded);
   Mix_VolumeChunk(sound->chunk.get(), 0);

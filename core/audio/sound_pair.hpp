@@ -1,13 +1,13 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 
-#include "core/audio/loaders.hpp"
 #include "core/audio/sound.hpp"
+#include "core/low/loaders.hpp"
 #include "core/low/oneshot.hpp"
 
 namespace core::audio {
@@ -17,9 +17,8 @@ namespace core::audio {
 // swapped in by flip. The slots are touched only by whoever holds `lock`.
 class SoundPair {
  public:
-  // Busy: a loader, a flip or a volume change is working on the pair. Taken
-  // with acquire ordering and released with release ordering.
-  std::atomic_flag lock;
+  // Busy: a loader, a flip or a volume change is working on the pair.
+  low::BusyFlag lock;
   std::array<std::unique_ptr<Sound>, 2> sounds;
   int thisSlot = 0;  // index of the front slot; the back slot is 1 - thisSlot
 
@@ -28,7 +27,8 @@ class SoundPair {
   // repetitions (-1: forever), releases the pair and sends true on `sem`, also
   // when loading failed (the back slot then stays empty; the error is dropped).
   // A busy pair drops the request: no loader, no signal, and false is returned.
-  bool loadPlaySoundAsync(const std::string& spath, int repeats, low::Completion sem, Loaders& loaders);
+  // So does a loader that cannot start, which leaves the pair free.
+  bool loadPlaySoundAsync(const std::string& spath, int repeats, low::Completion sem, low::Loaders& loaders);
   // Halts and frees the front sound and makes the back one the front. Skipped while busy.
   void flip();
   // Sets the front sound to volThis and the back one to volThat percent of
@@ -40,10 +40,10 @@ class SoundPair {
   void stopcleanBoth();
 
  private:
-  bool take() { return !lock.test_and_set(std::memory_order_acquire); }
-  void release() { lock.clear(std::memory_order_release); }
+  bool take() { return lock.tryTake(); }
+  void release() { lock.release(); }
   // The loader's work on the back slot; runs while the pair is taken.
-  void loadBack(const std::string& spath, int repeats, const std::atomic<bool>& cancel);
+  void loadBack(const std::string& spath, int repeats, std::stop_token cancel);
 };
 
 }  // namespace core::audio

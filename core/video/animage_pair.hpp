@@ -1,10 +1,10 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <mutex>
 
+#include "core/low/loaders.hpp"
 #include "core/video/animage.hpp"
 
 namespace core::video {
@@ -18,10 +18,12 @@ namespace core::video {
 class AnimagePair {
  public:
   // Takes the busy flag when it is free: true when the caller now holds it.
-  bool tryLock() { return !lock_.test_and_set(std::memory_order_acquire); }
+  bool tryLock() { return lock_.tryTake(); }
   // Clears the busy flag; only its holder calls this.
-  void unlock() { lock_.clear(std::memory_order_release); }
-  bool busy() const { return lock_.test(std::memory_order_acquire); }
+  void unlock() { lock_.release(); }
+  bool busy() const { return lock_.busy(); }
+  // The busy flag itself, for the loader tracker that takes it for a load.
+  low::BusyFlag& busyFlag() { return lock_; }
 
   // Index of the front slot; the back slot is 1 - thisSlot().
   int thisSlot() const;
@@ -43,7 +45,7 @@ class AnimagePair {
   std::shared_ptr<Animage> flip();
 
  private:
-  std::atomic_flag lock_;          // the busy flag
+  low::BusyFlag lock_;             // the busy flag
   mutable std::mutex slotsMutex_;  // guards animages_ and this_
   std::array<std::shared_ptr<Animage>, 2> animages_;
   int this_ = 0;

@@ -18,12 +18,9 @@ void drawPlaced(Context& video, const Animage* cinema, const std::optional<Cinem
 }  // namespace
 
 bool Context::LoadRunCinemaAsync(const std::string& cpath, low::Completion sem) {
-  if (!cinemasPair->tryLock()) return false;
-  const bool started = cinemaLoaders->Start([this, cpath, sem](std::stop_token cancel) {
-    loadRunAnimageFromVideo(*cinemasPair, cpath, -1, sem, std::move(cancel), *cinemaDisposer);
+  return cinemaLoaders->Start(cinemasPair->busyFlag(), std::move(sem), [this, cpath](std::stop_token cancel) {
+    loadRunAnimageFromVideo(*cinemasPair, cpath, -1, std::move(cancel), *cinemaDisposer);
   });
-  if (!started) cinemasPair->unlock();
-  return started;
 }
 
 void Context::FlipCinemas() { cinemaDisposer->Dispose(cinemasPair->flip()); }

@@ -49,35 +49,6 @@ void Disposer::work() {
   }
 }
 
-bool CinemaLoaders::Start(std::function<void(std::stop_token)> body) {
-  reap();
-  try {
-    // Room first: once the thread runs, keeping it must not fail.
-    loaders_.reserve(loaders_.size() + 1);
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::jthread thread([body = std::move(body), finished](std::stop_token cancel) {
-      body(cancel);
-      finished->store(true, std::memory_order_release);
-    });
-    loaders_.push_back(Loader{std::move(finished), std::move(thread)});
-  } catch (const std::system_error&) {
-    return false;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
-
-void CinemaLoaders::CancelAll() {
-  for (auto& loader : loaders_) loader.thread.request_stop();
-  // Destroying a jthread joins it.
-  loaders_.clear();
-}
-
-void CinemaLoaders::reap() {
-  std::erase_if(loaders_, [](const Loader& loader) { return loader.finished->load(std::memory_order_acquire); });
-}
-
 low::Status loadFromVideo(Animage& cinema, const std::string& fpath, std::stop_token cancel) {
   cinema.reset();
   auto clip = DecodeClip(fpath, std::move(cancel));
@@ -115,19 +86,16 @@ void fillBack(AnimagePair& pair, int back, const std::string& apath, std::int64_
 
 }  // namespace
 
-void loadRunAnimageFromVideo(AnimagePair& pair, const std::string& apath, std::int64_t repeats, low::Completion sem,
+void loadRunAnimageFromVideo(AnimagePair& pair, const std::string& apath, std::int64_t repeats,
                              std::stop_token cancel, Disposer& disposer) {
   // The front index cannot change while this loader holds the busy flag.
   const int back = 1 - pair.thisSlot();
   try {
     fillBack(pair, back, apath, repeats, std::move(cancel), disposer);
   } catch (const std::exception&) {
-    // Running out of memory fails the load like a decoding error, and the
-    // thread must not end by an exception: the flag and the signal follow.
+    // Running out of memory fails the load like a decoding error.
     pair.clean(back);
   }
-  pair.unlock();
-  sem.Send(true);
 }
 
 }  // namespace core::video

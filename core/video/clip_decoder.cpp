@@ -1,26 +1,27 @@
 #include "core/video/clip_decoder.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavformat/avio.h>
 #include <libavutil/dict.h>
-#include <libavutil/error.h>
 #include <libavutil/frame.h>
-#include <libswscale/swscale.h>
+#include <libavutil/mem.h>
 }
+
+#include "core/video/convert_pool.hpp"
+#include "core/video/ffmpeg_text.hpp"
 
 namespace core::video {
 
@@ -38,9 +39,6 @@ struct FrameFreer {
 struct PacketFreer {
   void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
-struct SwsFreer {
-  void operator()(SwsContext* ctx) const { sws_freeContext(ctx); }
-};
 struct DictFreer {
   void operator()(AVDictionary* dict) const { av_dict_free(&dict); }
 };
@@ -48,14 +46,7 @@ using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
-using SwsPtr = std::unique_ptr<SwsContext, SwsFreer>;
 using DictPtr = std::unique_ptr<AVDictionary, DictFreer>;
-
-std::string avText(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  if (av_strerror(code, text, sizeof text) < 0) return "Unknown error " + std::to_string(code);
-  return text;
-}
 
 std::unexpected<low::Error> avFail(int code, std::string_view prefix) {
   return low::fail(low::Error{avText(code)}, prefix);
@@ -66,152 +57,118 @@ int interruptRequested(void* opaque) {
   return static_cast<const std::stop_token*>(opaque)->stop_requested() ? 1 : 0;
 }
 
+// A clip file opened by the player itself and read by FFmpeg through it, so
+// that the file checked to be regular is the one read: a named pipe or a
+// device would block the open or the reads with no way to stop them.
+class ClipFile {
+ public:
+  ClipFile() = default;
+  ~ClipFile() {
+    if (io_) {
+      av_freep(&io_->buffer);
+      avio_context_free(&io_);
+    }
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ClipFile(const ClipFile&) = delete;
+  ClipFile& operator=(const ClipFile&) = delete;
+
+  // Opens `fpath` for reading. Errors: the system's text; "'<fpath>' is not a
+  // regular file"; out of memory.
+  low::Status Open(const std::string& fpath) {
+    // Non-blocking, so that opening a pipe does not wait for a writer.
+    fd_ = ::open(fpath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) return low::fail(avText(AVERROR(errno)));
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) return low::fail(avText(AVERROR(errno)));
+    if (!S_ISREG(info.st_mode)) return low::fail("'" + fpath + "' is not a regular file");
+    constexpr int kBufferBytes = 1 << 16;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
+    if (buffer) io_ = avio_alloc_context(buffer, kBufferBytes, 0, this, read, nullptr, seek);
+    if (!io_) {
+      av_free(buffer);
+      return low::fail(avText(AVERROR(ENOMEM)));
+    }
+    return {};
+  }
+  AVIOContext* io() const { return io_; }
+
+ private:
+  static int read(void* opaque, std::uint8_t* buffer, int size) {
+    const int fd = static_cast<ClipFile*>(opaque)->fd_;
+    while (true) {
+      const ssize_t got = ::read(fd, buffer, static_cast<std::size_t>(size));
+      if (got > 0) return static_cast<int>(got);
+      if (got == 0) return AVERROR_EOF;
+      if (errno != EINTR) return AVERROR(errno);
+    }
+  }
+  static std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
+    const int fd = static_cast<ClipFile*>(opaque)->fd_;
+    if (whence & AVSEEK_SIZE) {
+      struct stat info {};
+      return ::fstat(fd, &info) == 0 ? static_cast<std::int64_t>(info.st_size) : AVERROR(errno);
+    }
+    const off_t at = ::lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : static_cast<std::int64_t>(at);
+  }
+
+  int fd_ = -1;
+  AVIOContext* io_ = nullptr;
+};
+
+// The stream's frame rate: its average rate, or else its base rate; 0/0 when
+// neither is known.
+FrameRate frameRateOf(const AVStream* stream) {
+  const auto known = [](AVRational rate) { return rate.num > 0 && rate.den > 0; };
+  if (known(stream->avg_frame_rate)) return {stream->avg_frame_rate.num, stream->avg_frame_rate.den};
+  if (known(stream->r_frame_rate)) return {stream->r_frame_rate.num, stream->r_frame_rate.den};
+  return {0, 0};
+}
+
 // Frames to reserve room for before decoding: the container's count when it
-// states one, otherwise what its duration and average rate suggest. The block
-// grows when the clip holds more.
-std::int64_t expectedFrames(const AVFormatContext* format, const AVStream* stream) {
+// states one, otherwise what its duration and frame rate suggest. Either may
+// be wrong, so the first block is bounded; it grows when the clip holds more.
+std::int64_t expectedFrames(const AVFormatContext* format, const AVStream* stream, std::size_t frameBytes) {
   constexpr std::int64_t kSpare = 2;
   constexpr std::int64_t kUnknown = 64;
-  if (stream->nb_frames > 0) return stream->nb_frames + kSpare;
-  const AVRational fps = stream->avg_frame_rate;
-  if (fps.num <= 0 || fps.den <= 0) return kUnknown;
+  constexpr std::size_t kFirstBlockBytes = std::size_t{1} << 30;
+  const std::int64_t bound = std::max<std::int64_t>(1, static_cast<std::int64_t>(kFirstBlockBytes / frameBytes));
+  const auto bounded = [&](std::int64_t frames) { return std::min(frames + kSpare, bound); };
+  if (stream->nb_frames > 0) return bounded(std::min<std::int64_t>(stream->nb_frames, bound));
+  const FrameRate fps = frameRateOf(stream);
+  if (fps.num <= 0) return bounded(kUnknown);
   double seconds = 0;
   if (stream->duration > 0)
     seconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
   else if (format->duration > 0)
     seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
-  const double frames = std::ceil(seconds * av_q2d(fps));
-  if (!(frames >= 1) || frames > 1e7) return kUnknown;
-  return static_cast<std::int64_t>(frames) + kSpare;
+  const double frames = std::ceil(seconds * fps.num / fps.den);
+  if (!(frames >= 1)) return bounded(kUnknown);
+  return bounded(frames > static_cast<double>(bound) ? bound : static_cast<std::int64_t>(frames));
 }
-
-// Converts decoded pictures into their places in the block on a few threads.
-// Each thread converts whole pictures with a converter of its own, so the
-// bytes do not depend on the number of threads, and conversion overlaps with
-// decoding.
-class ConvertPool {
- public:
-  static constexpr std::size_t kQueued = 8;
-
-  ConvertPool(std::vector<SwsPtr> converters, int width, int height)
-      : width_(width), height_(height), converters_(std::move(converters)) {
-    for (auto& slot : queue_) slot.picture.reset(av_frame_alloc());
-    workers_.reserve(converters_.size());
-    for (std::size_t i = 0; i < converters_.size(); ++i) {
-      // Fewer threads only slow the decode down; the ones started must still
-      // be joined, so a failed start must not leave the constructor.
-      try {
-        workers_.emplace_back([this, i] { work(i); });
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-  }
-  ~ConvertPool() {
-    {
-      std::lock_guard lock(mutex_);
-      closing_ = true;
-    }
-    changed_.notify_all();
-    for (auto& worker : workers_) worker.join();
-  }
-  ConvertPool(const ConvertPool&) = delete;
-  ConvertPool& operator=(const ConvertPool&) = delete;
-
-  bool allocated() const {
-    return std::all_of(queue_.begin(), queue_.end(), [](const Job& job) { return job.picture != nullptr; });
-  }
-  // False when not one converting thread could start.
-  bool started() const { return !workers_.empty(); }
-
-  // Hands `picture`'s reference over to be converted into `dst`; waits while
-  // the queue is full. Errors: the first conversion failure.
-  low::Status Submit(AVFrame* picture, std::uint8_t* dst) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return queued_ < kQueued || failure_; });
-    if (failure_) return std::unexpected(*failure_);
-    Job& job = queue_[(head_ + queued_) % kQueued];
-    av_frame_move_ref(job.picture.get(), picture);
-    job.dst = dst;
-    ++queued_;
-    lock.unlock();
-    changed_.notify_all();
-    return {};
-  }
-
-  // Waits until every submitted picture is converted. Errors: the first
-  // conversion failure.
-  low::Status Drain() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return (queued_ == 0 && busy_ == 0) || failure_; });
-    if (failure_) return std::unexpected(*failure_);
-    return {};
-  }
-
- private:
-  struct Job {
-    FramePtr picture;
-    std::uint8_t* dst = nullptr;
-  };
-
-  void work(std::size_t index) {
-    SwsContext* converter = converters_[index].get();
-    FramePtr picture(av_frame_alloc());
-    const int stride = width_ * 4;
-    std::unique_lock lock(mutex_);
-    while (true) {
-      changed_.wait(lock, [&] { return queued_ > 0 || closing_; });
-      if (closing_) return;
-      Job& job = queue_[head_];
-      head_ = (head_ + 1) % kQueued;
-      --queued_;
-      ++busy_;
-      av_frame_move_ref(picture.get(), job.picture.get());
-      std::uint8_t* dst = job.dst;
-      lock.unlock();
-      changed_.notify_all();
-
-      const int rows = sws_scale(converter, picture->data, picture->linesize, 0, height_, &dst, &stride);
-      av_frame_unref(picture.get());
-
-      lock.lock();
-      --busy_;
-      if (rows < 0 && !failure_) failure_ = low::Error{avText(rows)}.prefixed("Error rescaling: ");
-      changed_.notify_all();
-    }
-  }
-
-  const int width_;
-  const int height_;
-  std::vector<SwsPtr> converters_;  // one per worker, used by that worker alone
-  std::mutex mutex_;                // guards queue_, head_, queued_, busy_, closing_, failure_
-  std::condition_variable changed_;
-  std::array<Job, kQueued> queue_;
-  std::size_t head_ = 0;
-  std::size_t queued_ = 0;
-  std::size_t busy_ = 0;
-  bool closing_ = false;
-  std::optional<low::Error> failure_;
-  std::vector<std::thread> workers_;
-};
 
 }  // namespace
 
-double ClipRate(int num, int den, std::int64_t containerFrames) {
-  if (den == 0) return 0;
-  const std::int64_t n = containerFrames == 0 ? 1 : containerFrames;
+double ClipRate(FrameRate fps, std::int64_t containerFrames, std::int64_t decodedFrames) {
+  if (fps.num <= 0 || fps.den <= 0) return 0;
+  const std::int64_t n = containerFrames > 0 ? containerFrames : decodedFrames;
   if (n <= 0) return 0;
-  return static_cast<double>(num) / den / static_cast<double>(n);
+  return static_cast<double>(fps.num) / fps.den / static_cast<double>(n);
 }
 
 low::Result<Clip> DecodeClip(const std::string& fpath, std::stop_token cancel, DecodeOptions options) {
   const auto cancelled = [&] { return low::fail("Decoding of '" + fpath + "' cancelled"); };
 
-  // Open: plain files only, and a stop request breaks off blocking reads.
+  // Open: one regular file, a stop request breaks off blocking reads, and
+  // whatever the clip refers to may only be another plain file.
+  ClipFile file;
+  if (auto opened = file.Open(fpath); !opened) return low::fail(std::move(opened.error()), "Error creating context: ");
   FormatPtr format;
   {
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw) return avFail(AVERROR(ENOMEM), "Error creating context: ");
+    raw->pb = file.io();
     raw->interrupt_callback.callback = interruptRequested;
     raw->interrupt_callback.opaque = &cancel;
     AVDictionary* rawOptions = nullptr;
@@ -251,18 +208,14 @@ low::Result<Clip> DecodeClip(const std::string& fpath, std::stop_token cancel, D
   Clip clip;
   clip.width = decoder->width;
   clip.height = decoder->height;
-  clip.rate = ClipRate(stream->avg_frame_rate.num, stream->avg_frame_rate.den, stream->nb_frames);
   const AVPixelFormat sourceFormat = decoder->pix_fmt;
 
-  // The converter asserts on formats it does not know rather than failing.
-  if (!sws_isSupportedInput(sourceFormat) || decoder->width <= 0 || decoder->height <= 0)
-    return low::fail("Cannot convert pixel format of '" + fpath + "'!");
   const int threads = std::max(1, options.convertThreads);
-  std::vector<SwsPtr> converters;
+  std::vector<ConvertPicture> converters;
   for (int i = 0; i < threads; ++i) {
-    converters.emplace_back(sws_getContext(decoder->width, decoder->height, sourceFormat, decoder->width,
-                                           decoder->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr));
-    if (!converters.back()) return low::fail("Cannot convert pixel format of '" + fpath + "'!");
+    auto converter = MakeBgraConverter(decoder->width, decoder->height, sourceFormat);
+    if (!converter) return low::fail("Cannot convert pixel format of '" + fpath + "'!");
+    converters.push_back(std::move(*converter));
   }
 
   const std::string allocPrefix = "Cannot allocate frames of '" + fpath + "': ";
@@ -275,11 +228,11 @@ low::Result<Clip> DecodeClip(const std::string& fpath, std::stop_token cancel, D
     return {};
   };
   clip.pixels = PixelBlock::Allocate(0, options.hugePages).value();
-  std::int64_t capacity = expectedFrames(format.get(), stream);
+  std::int64_t capacity = expectedFrames(format.get(), stream, frameBytes);
   if (auto reserved = reserve(capacity); !reserved) return std::unexpected(std::move(reserved.error()));
 
   // The pool is declared after the clip, so its workers stop before the block goes.
-  ConvertPool pool(std::move(converters), decoder->width, decoder->height);
+  ConvertPool pool(std::move(converters), decoder->height);
   PacketPtr packet(av_packet_alloc());
   FramePtr picture(av_frame_alloc());
   if (!packet || !picture || !pool.allocated()) return avFail(AVERROR(ENOMEM), allocPrefix);
@@ -322,6 +275,7 @@ low::Result<Clip> DecodeClip(const std::string& fpath, std::stop_token cancel, D
     }
   }
   if (auto drained = pool.Drain(); !drained) return std::unexpected(std::move(drained.error()));
+  clip.rate = ClipRate(frameRateOf(stream), stream->nb_frames, clip.frameCount);
   return clip;
 }
 

@@ -17,9 +17,7 @@ struct Clip {
   std::int64_t width = 0;
   std::int64_t height = 0;
   std::int64_t frameCount = 0;
-  // Passes through the whole clip per second: the stream's average frame rate
-  // over its frame count as the container states it (a count of 0 counts as 1);
-  // 0 when the average frame rate is unknown.
+  // Passes through the whole clip per second, as ClipRate gives it.
   double rate = 0;
   PixelBlock pixels;
 
@@ -38,21 +36,32 @@ struct DecodeOptions {
 };
 
 // Decodes every picture of the best video stream of the file at `fpath`.
-// Only plain files are opened: references to other protocols inside a clip are
-// refused. A stop request on `cancel` interrupts a blocking read and ends the
-// decode between two pictures. Errors: "Error creating context: " + cause;
-// "No video stream found in '<fpath>'!"; "Cannot open decoder for '<fpath>': "
-// + cause; "Cannot convert pixel format of '<fpath>'!"; "Error getting next
-// packet: " + cause; "Fatal error during decoding: " + cause; "Error
-// rescaling: " + cause; "Frame size or pixel format changed in '<fpath>'!";
-// "Cannot allocate frames of '<fpath>': " + cause (out of memory);
-// "Cannot start converting '<fpath>': " + cause (no thread could start);
-// "Decoding of '<fpath>' cancelled". Small allocations that fail throw
-// std::bad_alloc.
+// Only a regular file is opened (a named pipe or a device fails at once), and
+// references to other protocols inside a clip are refused. Each picture is
+// converted with its own colour matrix and range. A stop request on `cancel`
+// interrupts a blocking read and ends the decode between two pictures.
+// Errors: "Error creating context: " + cause ("'<fpath>' is not a regular
+// file" for anything else); "No video stream found in '<fpath>'!"; "Cannot
+// open decoder for '<fpath>': " + cause; "Cannot convert pixel format of
+// '<fpath>'!"; "Error getting next packet: " + cause; "Fatal error during
+// decoding: " + cause; "Error rescaling: " + cause (also for a conversion
+// that gives fewer rows than the picture has); "Frame size or pixel format
+// changed in '<fpath>'!"; "Cannot allocate frames of '<fpath>': " + cause
+// (out of memory); "Cannot start converting '<fpath>': " + cause (no thread
+// could start); "Decoding of '<fpath>' cancelled". Small allocations that
+// fail throw std::bad_alloc.
 low::Result<Clip> DecodeClip(const std::string& fpath, std::stop_token cancel, DecodeOptions options = {});
 
-// The rate rule of Clip::rate, for an average frame rate num/den and a
-// container frame count.
-double ClipRate(int num, int den, std::int64_t containerFrames);
+// A frame rate num/den; 0/0 when unknown.
+struct FrameRate {
+  int num = 0;
+  int den = 0;
+};
+
+// The rate of Clip::rate: passes through the whole clip per second, the
+// stream's frame rate `fps` (its average rate, or else its base rate) over the
+// clip's frame count: the container's count where it states one (above 0),
+// else the frames decoded. 0 when the frame rate is unknown or there are no frames.
+double ClipRate(FrameRate fps, std::int64_t containerFrames, std::int64_t decodedFrames);
 
 }  // namespace core::video

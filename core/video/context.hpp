@@ -9,6 +9,7 @@
 
 #include "core/config/config.hpp"
 #include "core/low/error.hpp"
+#include "core/low/loaders.hpp"
 #include "core/low/oneshot.hpp"
 #include "core/video/animage.hpp"
 #include "core/video/animage_pair.hpp"
@@ -60,7 +61,7 @@ class Context {
   // Frees released cinemas off the main thread; used by the loaders, so made before them.
   std::unique_ptr<Disposer> cinemaDisposer = std::make_unique<Disposer>();
   // The cinema loader threads; they end before the pair and the disposer go.
-  std::unique_ptr<CinemaLoaders> cinemaLoaders = std::make_unique<CinemaLoaders>();
+  std::unique_ptr<low::Loaders> cinemaLoaders = std::make_unique<low::Loaders>();
   // The open fonts in load order; a Font is an index into it.
   std::vector<std::unique_ptr<TTF_Font, FontDeleter>> fonts;
   std::int64_t numshows = 0;
@@ -151,10 +152,11 @@ class Context {
                                                        std::uint8_t green, std::uint8_t blue, std::uint8_t shade);
   // Starts loading the clip at `cpath` into the back cinema slot on a thread
   // of its own; once loaded it runs for ever by the engine clock from time 0.
-  // Returns whether a loader started: a busy pair drops the request and sends
-  // nothing. A started loader sends true on `sem` exactly once, after the pair
-  // is free again, whether the clip loaded or not; a clip that fails leaves
-  // the back slot empty and its error is dropped.
+  // Returns whether a loader started: a busy pair drops the request, and so
+  // does a loader thread that cannot start (the pair is left free); neither
+  // sends anything. A started loader sends true on `sem` exactly once, after
+  // the pair is free again, whether the clip loaded or not; a clip that fails
+  // leaves the back slot empty and its error is dropped.
   bool LoadRunCinemaAsync(const std::string& cpath, low::Completion sem);
   // Releases the front cinema and makes the back one the front; skipped while
   // a load runs. The released cinema is freed off the main thread.

@@ -26,13 +26,13 @@ MixRow mixRow() {
 }
 
 // The part of a width x height picture at (x, y) that lies in the buffer.
-struct Clip {
+struct VisiblePart {
   std::int64_t srcX, srcY;  // first visible source pixel
   std::int64_t dstX, dstY;  // where it lands
   std::int64_t cols, rows;  // both above 0 when anything is visible
 };
 
-Clip clipFrame(std::int64_t width, std::int64_t height, std::int64_t dstW, std::int64_t dstH, std::int64_t x,
+VisiblePart clipFrame(std::int64_t width, std::int64_t height, std::int64_t dstW, std::int64_t dstH, std::int64_t x,
                std::int64_t y, bool center) {
   if (center) {
     x -= width >> 1;
@@ -40,7 +40,7 @@ Clip clipFrame(std::int64_t width, std::int64_t height, std::int64_t dstW, std::
   }
   const std::int64_t x0 = std::max<std::int64_t>(x, 0), x1 = std::min(x + width, dstW);
   const std::int64_t y0 = std::max<std::int64_t>(y, 0), y1 = std::min(y + height, dstH);
-  return Clip{x0 - x, y0 - y, x0, y0, x1 - x0, y1 - y0};
+  return VisiblePart{x0 - x, y0 - y, x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ low::Result<Frame> loadFrame(const std::string& fpath) {
 
 void putFrame(const Frame& frame, std::uint8_t* dst, std::int64_t dstW, std::int64_t dstH, std::int64_t x,
               std::int64_t y, bool center) {
-  const Clip clip = clipFrame(frame.width, frame.height, dstW, dstH, x, y, center);
+  const VisiblePart clip = clipFrame(frame.width, frame.height, dstW, dstH, x, y, center);
   if (clip.cols <= 0 || clip.rows <= 0) return;
   const BlendRow row = blendRow();
   const std::uint8_t* src = frame.pixels + (clip.srcY * frame.width + clip.srcX) * 4;
@@ -108,7 +108,7 @@ void putFrame(const Frame& frame, std::uint8_t* dst, std::int64_t dstW, std::int
 
 void putFrameMix(const Frame& frame1, const Frame& frame2, std::int64_t fract, std::uint8_t* dst, std::int64_t dstW,
                  std::int64_t dstH, std::int64_t x, std::int64_t y, bool center) {
-  const Clip clip = clipFrame(frame1.width, frame1.height, dstW, dstH, x, y, center);
+  const VisiblePart clip = clipFrame(frame1.width, frame1.height, dstW, dstH, x, y, center);
   if (clip.cols <= 0 || clip.rows <= 0) return;
   // Outside 0 ... 255 the 16-bit kernels would overflow; no caller passes such a weight.
   fract = std::clamp<std::int64_t>(fract, 0, 255);

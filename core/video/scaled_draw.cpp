@@ -16,12 +16,12 @@ namespace {
 constexpr std::int64_t maxFrameSide = std::int64_t{1} << 31;
 
 // The part of the target a picture covers, and its 32.32 steps.
-struct Clip {
+struct CoveredArea {
   std::int64_t x0, x1, y0, y1;
   std::int64_t hs, vs;
 };
 
-std::optional<Clip> clipPicture(const FrameView& frame, const Target& dst, std::int64_t x,
+std::optional<CoveredArea> clipPicture(const FrameView& frame, const Target& dst, std::int64_t x,
                                 std::int64_t y, std::int64_t w, std::int64_t h) {
   if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 ||
       frame.width >= maxFrameSide || frame.height >= maxFrameSide) {
@@ -32,7 +32,7 @@ std::optional<Clip> clipPicture(const FrameView& frame, const Target& dst, std::
   }
   // x + w is formed only when it stays below the target's width, so huge
   // positions cannot overflow.
-  Clip clip{};
+  CoveredArea clip{};
   clip.x0 = std::max<std::int64_t>(x, 0);
   clip.x1 = x >= dst.width - w ? dst.width : x + w;
   clip.y0 = std::max<std::int64_t>(y, 0);
@@ -58,7 +58,7 @@ inline std::int64_t sample(const std::uint8_t* src, std::int64_t i00, std::int64
 
 template <bool Mix>
 void referenceBand(const FrameView& frame1, const std::uint8_t* src2, std::int64_t fract,
-                   const Target& dst, std::int64_t x, std::int64_t y, const Clip& clip,
+                   const Target& dst, std::int64_t x, std::int64_t y, const CoveredArea& clip,
                    std::int64_t alpha, Band band) {
   const std::int64_t fw = frame1.width;
   const std::int64_t fh = frame1.height;
@@ -122,7 +122,7 @@ struct FastPlan {
 // last source pixel reads the pair before it with weights (0, 256), which
 // gives the reference's S * (256 - wx) + S * wx.
 void planColumns(std::vector<ColumnGroup>& groups, std::int64_t fw, std::int64_t x,
-                 const Clip& clip) {
+                 const CoveredArea& clip) {
   const std::int64_t columns = clip.x1 - clip.x0;
   const std::int64_t groupCount = (columns + 7) / 8 * 2;
   if (groups.size() < static_cast<std::size_t>(groupCount)) {
@@ -321,7 +321,7 @@ void drawScaled(WorkerPool& pool, const FrameView& frame1, const std::uint8_t* s
   // Both give the same bytes as the full arithmetic.
   if (alpha == 0) return;
   if (fract == 0) src2 = nullptr;
-  const std::optional<Clip> clip = clipPicture(frame1, dst, x, y, w, h);
+  const std::optional<CoveredArea> clip = clipPicture(frame1, dst, x, y, w, h);
   if (!clip) return;
   const std::int64_t workers = pool.size();
   const std::int64_t span = clip->y1 - clip->y0;
@@ -379,7 +379,7 @@ void putFrameScaledMix(WorkerPool& pool, FrameView frame1, FrameView frame2, int
 
 void putFrameScaledRoutine(FrameView frame, Target dst, std::int64_t x, std::int64_t y,
                            std::int64_t w, std::int64_t h, int alpha, Band band) {
-  const std::optional<Clip> clip = clipPicture(frame, dst, x, y, w, h);
+  const std::optional<CoveredArea> clip = clipPicture(frame, dst, x, y, w, h);
   if (!clip) return;
   referenceBand<false>(frame, nullptr, 0, dst, x, y, *clip, std::clamp(alpha, 0, 256), band);
 }
@@ -388,7 +388,7 @@ void putFrameScaledMixRoutine(FrameView frame1, FrameView frame2, int fract, Tar
                               std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
                               int alpha, Band band) {
   if (!sameSize(frame1, frame2)) return;
-  const std::optional<Clip> clip = clipPicture(frame1, dst, x, y, w, h);
+  const std::optional<CoveredArea> clip = clipPicture(frame1, dst, x, y, w, h);
   if (!clip) return;
   referenceBand<true>(frame1, frame2.pixels, std::clamp(fract, 0, 255), dst, x, y, *clip,
                       std::clamp(alpha, 0, 256), band);

@@ -1,6 +1,8 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <system_error>
 #include <thread>
 
 #include <SDL_mixer.h>
@@ -222,6 +224,27 @@ TEST_F(SoundPairTest, BusyPairDropsRequestsFlipsAndVolumeChanges) {
   // Free again: the next request is served.
   loadAndWait(audio, &Context::LoadPlayAmbientAsync, files->wav);
   EXPECT_NE(back(pair), nullptr);
+}
+
+// A loader whose thread cannot start must not leave the pair busy for ever nor
+// decode on the caller's thread: the request reports that it did not start.
+TEST_F(SoundPairTest, LoaderThatCannotStartLeavesThePairFreeAndUnsignalled) {
+  Context& audio = open(soundConfig());
+  SoundPair& pair = *audio.ambientsPair;
+  low::Loaders noThreads([](std::function<void(std::stop_token)>) -> std::jthread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  });
+  auto [sent, signal] = low::MakeOneShot<bool>();
+  EXPECT_FALSE(pair.loadPlaySoundAsync(files->wav, -1, sent, noThreads));
+  EXPECT_FALSE(pair.lock.busy());
+  EXPECT_EQ(signal.Poll(), std::nullopt);
+  EXPECT_EQ(back(pair), nullptr) << "nothing was loaded here instead";
+  EXPECT_EQ(Mix_Playing(-1), 0);
+
+  // The pair still serves requests and flips.
+  loadAndWait(audio, &Context::LoadPlayAmbientAsync, files->wav);
+  audio.FlipAmbients();
+  EXPECT_NE(front(pair), nullptr);
 }
 
 // The run may end while a transit's loaders still decode: cleaning and

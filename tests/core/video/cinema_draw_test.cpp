@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <future>
 
 #include "canvas.hpp"
 #include "clip_fixtures.hpp"
@@ -212,6 +213,23 @@ TEST_F(CinemaDraw, CleanAndDropDuringLongLoadsEndQuickly) {
     EXPECT_FALSE(video.cinemasPair->busy());
     EXPECT_FALSE(video.cinemasPair->back());
   }
+}
+
+// A named pipe where a clip should be: the load fails at once and signals, so
+// ending the play while it "loads" does not wait for a writer that never comes.
+TEST_F(CinemaDraw, CleanDuringALoadFromANamedPipeReturnsAtOnce) {
+  const std::string path = ClipFixtures::Get().path("pipe.mp4");
+  auto [sem, wait] = low::MakeOneShot<bool>();
+  ASSERT_TRUE(video.LoadRunCinemaAsync(path, sem));
+  auto cleaning = std::async(std::launch::async, [&] { video.Clean(); });
+  if (cleaning.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+    while (cleaning.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+      ClipFixtures::releasePipe(path);
+    FAIL() << "Clean waited for the loader blocked on the pipe";
+  }
+  EXPECT_EQ(wait.Poll(), true);
+  EXPECT_FALSE(video.cinemasPair->busy());
+  EXPECT_FALSE(video.cinemasPair->back());
 }
 
 }  // namespace

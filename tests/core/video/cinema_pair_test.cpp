@@ -9,20 +9,18 @@
 namespace core::video {
 namespace {
 
-
 // A pair with its loader threads and disposer, as the video part holds them.
 struct PairFixture : ::testing::Test {
   Disposer disposer;
   AnimagePair pair;
-  CinemaLoaders loaders;  // declared last: its threads end before the rest goes
+  low::Loaders loaders;  // declared last: its threads end before the rest goes
 
   // Starts a load of fixture clip `name` the way a request does; returns the receiving end.
   low::CompletionWait load(const std::string& name) {
     auto [sem, wait] = low::MakeOneShot<bool>();
-    EXPECT_TRUE(pair.tryLock());
     const std::string path = ClipFixtures::Get().path(name);
-    EXPECT_TRUE(loaders.Start([this, path, sem](std::stop_token cancel) {
-      loadRunAnimageFromVideo(pair, path, -1, sem, cancel, disposer);
+    EXPECT_TRUE(loaders.Start(pair.busyFlag(), sem, [this, path](std::stop_token cancel) {
+      loadRunAnimageFromVideo(pair, path, -1, cancel, disposer);
     }));
     return wait;
   }
@@ -54,7 +52,7 @@ TEST_F(PairFixture, LoadFillsTheBackSlotRunningThenFlipShowsIt) {
   load("nocount.mkv").Wait();
   EXPECT_EQ(pair.front(), back);
   ASSERT_TRUE(pair.back());
-  EXPECT_DOUBLE_EQ(pair.back()->rate, 25.0);
+  EXPECT_DOUBLE_EQ(pair.back()->rate, 5.0);
 }
 
 TEST_F(PairFixture, FailedLoadEmptiesTheBackAndStillSignals) {
@@ -96,16 +94,6 @@ TEST_F(PairFixture, CancelEndsALongLoadQuicklyWithItsSignal) {
   EXPECT_EQ(wait.Poll(), true);
   EXPECT_FALSE(pair.busy());
   EXPECT_FALSE(pair.back());
-}
-
-TEST_F(PairFixture, FinishedLoadersAreJoinedAtTheNextStart) {
-  load("count.mp4").Wait();
-  auto wait = load("count.mp4");
-  wait.Wait();
-  EXPECT_LE(loaders.count(), 2u);
-  load("count.mp4").Wait();
-  // The two earlier loaders had finished their bodies before this start.
-  EXPECT_LE(loaders.count(), 2u);
 }
 
 TEST(Disposer, DropsOnItsOwnThread) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <cstring>
 #include <thread>
 
@@ -25,9 +26,9 @@ TEST(DecodeClip, FramesSizeAndRateFromTheContainer) {
     std::int64_t frames;
     double rate;
   };
-  // A container that states 5 frames at 25/s passes 5 times per second; one
-  // without a count passes at the frame rate itself.
-  for (const Case& c : {Case{"count.mp4", 5, 5.0}, Case{"nocount.mkv", 5, 25.0}, Case{"solid.avi", 5, 5.0}}) {
+  // 5 frames at 25/s pass 5 times per second, whether the container states
+  // the count or the decoded frames are counted.
+  for (const Case& c : {Case{"count.mp4", 5, 5.0}, Case{"nocount.mkv", 5, 5.0}, Case{"solid.avi", 5, 5.0}}) {
     SCOPED_TRACE(c.name);
     const Clip decoded = decodeOk(c.name);
     EXPECT_EQ(decoded.width, 64);
@@ -38,16 +39,45 @@ TEST(DecodeClip, FramesSizeAndRateFromTheContainer) {
   }
 }
 
-TEST(ClipRate, AverageRateOverContainerCount) {
+// MP4 states a frame count, Matroska none, and Ogg neither a count nor an
+// average frame rate (only the stream's base rate).
+TEST(DecodeClip, SameClipHasOneRateInEveryContainer) {
+  for (const char* name : {"ten.mp4", "ten.mkv", "ten.ogv"}) {
+    SCOPED_TRACE(name);
+    const Clip decoded = decodeOk(name);
+    EXPECT_EQ(decoded.frameCount, 10);
+    EXPECT_DOUBLE_EQ(decoded.rate, 2.5);
+  }
+}
+
+TEST(ClipRate, FrameRateOverContainerCountElseDecodedFrames) {
   struct Case {
-    int num, den;
-    std::int64_t frames;
+    FrameRate fps;
+    std::int64_t container, decoded;
     double rate;
   };
-  for (const Case& c : {Case{25, 1, 250, 0.1}, Case{25, 1, 0, 25.0}, Case{25, 0, 5, 0.0}, Case{0, 0, 0, 0.0},
-                        Case{30000, 1001, 0, 30000.0 / 1001}, Case{25, 1, -3, 0.0}}) {
-    EXPECT_DOUBLE_EQ(ClipRate(c.num, c.den, c.frames), c.rate) << c.num << "/" << c.den << " n=" << c.frames;
+  const Case cases[] = {
+      {{25, 1}, 250, 250, 0.1},
+      {{25, 1}, 5, 3, 5.0},  // a stated count is taken as it stands
+      {{25, 1}, 0, 10, 2.5},
+      {{25, 1}, -3, 10, 2.5},
+      {{30000, 1001}, 0, 1, 30000.0 / 1001},
+      {{25, 1}, 0, 0, 0.0},  // no frames at all
+      {{25, 0}, 5, 5, 0.0},
+      {{0, 0}, 5, 5, 0.0},
+      {{-25, 1}, 5, 5, 0.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(ClipRate(c.fps, c.container, c.decoded), c.rate)
+        << c.fps.num << "/" << c.fps.den << " container " << c.container << " decoded " << c.decoded;
   }
+}
+
+// A count far beyond the clip (and beyond memory) only sizes the first block.
+TEST(DecodeClip, BogusContainerCountDoesNotFailAShortClip) {
+  const Clip decoded = decodeOk("bogus_count.avi");
+  EXPECT_EQ(decoded.frameCount, 5);
+  EXPECT_EQ(decoded.width, 64);
 }
 
 TEST(DecodeClip, SolidClipIsBlueGreenRedAlphaInEveryPixel) {
@@ -105,6 +135,7 @@ TEST(DecodeClip, FailuresNameTheirCause) {
       {"resized.ts", "Frame size or pixel format changed in '" + clip("resized.ts") + "'!", false},
       // Clips are plain files: a list naming a network address is refused.
       {"remote.ffconcat", "Error creating context: ", true},
+      {"folder.mp4", "Error creating context: '" + clip("folder.mp4") + "' is not a regular file", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,6 +172,20 @@ TEST(DecodeClip, StopRequestEndsTheDecode) {
   stopper.join();
   if (!late) EXPECT_EQ(late.error().text, cancelled);
   else EXPECT_EQ(late->frameCount, 400);  // a very fast machine may finish first
+}
+
+// Opening a pipe would wait for a writer, with no way to stop it.
+TEST(DecodeClip, NamedPipeFailsAtOnce) {
+  const std::string path = clip("pipe.mp4");
+  auto decoding = std::async(std::launch::async, [&] { return DecodeClip(path, {}); });
+  if (decoding.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+    while (decoding.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+      ClipFixtures::releasePipe(path);
+    FAIL() << "the decode waited on the pipe";
+  }
+  const auto decoded = decoding.get();
+  ASSERT_FALSE(decoded.has_value());
+  EXPECT_EQ(decoded.error().text, "Error creating context: '" + path + "' is not a regular file");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/video/context.hpp"
+#include "support/video_seam.hpp"
 
 namespace {
 
@@ -33,26 +34,23 @@ std::shared_ptr<Animage> patternCinema(std::uint8_t seed) {
   return cinema;
 }
 
+using core::video::TestSeam;
+
 // A video part with a 1920x1080 buffer and `workers` drawing workers, no window.
 std::unique_ptr<core::video::Context> headless(std::int64_t workers) {
-  auto video = std::make_unique<core::video::Context>();
-  video->width = kW;
-  video->height = kH;
-  video->framerate = 60;
-  video->numcpu = workers;
-  video->pixels.assign(static_cast<std::size_t>(kW * kH * 4), 0);
-  video->pool = std::make_unique<core::video::WorkerPool>(workers);
+  auto video = std::make_unique<core::video::Context>(TestSeam::Headless(kW, kH, 0, workers));
+  TestSeam::Framerate(*video) = 60;
   return video;
 }
 
 void BM_DrawCinemaTransit(benchmark::State& state) {
   auto video = headless(state.range(0));
-  video->cinemasPair->put(0, patternCinema(1));
-  video->cinemasPair->put(1, patternCinema(2));
+  TestSeam::Cinemas(*video).put(0, patternCinema(1));
+  TestSeam::Cinemas(*video).put(1, patternCinema(2));
   const bool zoom = state.range(1) != 0;
   for (auto _ : state) {
     video->DrawCinemaTransit(0.5, {960, 360}, zoom ? 320 : -1);
-    benchmark::DoNotOptimize(video->pixels.data());
+    benchmark::DoNotOptimize(video->Pixels().data());
   }
 }
 
@@ -94,7 +92,7 @@ void BM_MainLoopWhileLoading(benchmark::State& state) {
   const std::string clip = dir + "/clip720.mp4";
   for (auto _ : state) {
     auto video = headless(8);
-    video->cinemasPair->put(0, patternCinema(1));
+    TestSeam::Cinemas(*video).put(0, patternCinema(1));
     std::this_thread::sleep_for(std::chrono::seconds(3));  // cold memory for the load
     const auto begin = Clock::now();
     const auto ticks = [&] {

@@ -20,7 +20,6 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$root/tools/make-demo.sh" "$work/demo" >/dev/null
-"$root/tools/make-screens-content.sh" "$work/demo" >/dev/null
 cd "$work/demo"
 
 printf '%-4s %10s %15s %15s %8s\n' run window_ms intro_loaded_ms intro_frame_ms ratio

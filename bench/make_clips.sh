@@ -1,7 +1,6 @@
 #!/bin/sh
 # Makes the benchmark clips in folder $1 when they are missing:
-# 1280x720 H.264 of 250 frames and 1920x1080 H.264 of 100 frames, 25 per second,
-# and a 1280x720 clip of 10 frames to stand under the verse masters.
+# 1280x720 H.264 of 250 and of 100 frames and 1920x1080 H.264 of 100 frames, 25 per second.
 set -e
 dir=$1
 mkdir -p "$dir"
@@ -11,4 +10,4 @@ make() {
 }
 make clip720.mp4 1280x720 250
 make clip1080.mp4 1920x1080 100
-make clip720short.mp4 1280x720 10
+make clip720x100.mp4 1280x720 100

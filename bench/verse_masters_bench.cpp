@@ -72,7 +72,7 @@ struct Scene {
     ctx->time = std::make_unique<core::time::Context>([now = now] { return *now; });
     ctx->time->Reset();
 
-    const std::string clip = std::string(GS_BENCH_CLIP_DIR) + "/clip720short.mp4";
+    const std::string clip = std::string(GS_BENCH_CLIP_DIR) + "/clip720x100.mp4";
     auto [sem, wait] = core::low::MakeOneShot<bool>();
     if (!ctx->LoadRunCinemaAsync(clip, sem)) std::abort();
     wait.Wait();

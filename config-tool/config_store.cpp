@@ -9,8 +9,6 @@
 #include <memory>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "config-tool/file_replace.hpp"
 #include "config-tool/json_text.hpp"
 
@@ -20,18 +18,16 @@ TConfig Config;
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr std::string_view kNotAnObject = " is not a valid JSON configuration file.";
 
 std::string quotedFileName() { return "\"" + std::string(ConfigFileName) + "\""; }
 
 // The file's top-level object; an empty one when there is no file.
-std::expected<Json, std::string> readConfigFile() {
+std::expected<JsonValue, std::string> readConfigFile() {
   const std::string name(ConfigFileName);
   std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(name.c_str(), "rb"), &std::fclose);
   if (!file) {
-    if (errno == ENOENT) return Json::object();
+    if (errno == ENOENT) return JsonValue::Object();
     return std::unexpected("Cannot read " + quotedFileName() + ": " + std::strerror(errno));
   }
   std::string text;
@@ -43,21 +39,17 @@ std::expected<Json, std::string> readConfigFile() {
     return std::unexpected("Cannot read " + quotedFileName() + ": " + std::strerror(errno));
   }
 
-  Json document;
-  try {
-    document = Json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-  } catch (const Json::exception& failure) {
-    return std::unexpected(std::string(failure.what()));
-  }
-  if (!document.is_object()) return std::unexpected(quotedFileName() + std::string(kNotAnObject));
+  auto document = ParseJsonText(text);
+  if (!document) return std::unexpected(std::move(document.error()));
+  if (document->kind != JsonValue::Kind::Object) return std::unexpected(quotedFileName() + std::string(kNotAnObject));
   return document;
 }
 
 // A member holding an object counts as missing.
-const Json* findMember(const Json& object, std::string_view key) {
-  const auto found = object.find(key);
-  if (found == object.end() || found->is_object()) return nullptr;
-  return &*found;
+const JsonValue* findMember(const JsonValue& object, std::string_view key) {
+  const JsonValue* found = object.Find(key);
+  if (found == nullptr || found->kind == JsonValue::Kind::Object) return nullptr;
+  return found;
 }
 
 std::int32_t clampToInt32(double value) {
@@ -103,28 +95,60 @@ std::optional<double> numberOf(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::string readText(const Json& object, std::string_view key, std::string fallback) {
-  const Json* member = findMember(object, key);
+// Whether a number as written is other than zero: some digit before its exponent is.
+bool nonZero(std::string_view literal) {
+  const auto digits = literal.substr(0, literal.find_first_of("eE"));
+  return digits.find_first_of("123456789") != std::string_view::npos;
+}
+
+// The power of ten of the leading digit of a number as written that is not
+// zero: 2 for 123.4, -2 for 0.05, 300 for 1.5e300.
+long long decimalPower(std::string_view literal) {
+  const auto exponentAt = literal.find_first_of("eE");
+  const std::string_view mantissa = literal.substr(0, exponentAt);
+  long long exponent = 0;
+  if (exponentAt != std::string_view::npos) {
+    std::string_view digits = literal.substr(exponentAt + 1);
+    const bool negative = takeSign(digits);
+    // Anything beyond this is far outside every range that matters here.
+    constexpr long long kFar = 1'000'000'000;
+    for (const char c : digits) exponent = std::min(exponent * 10 + (c - '0'), kFar);
+    if (negative) exponent = -exponent;
+  }
+  const auto point = std::min(mantissa.find('.'), mantissa.size());
+  const auto lead = mantissa.find_first_of("123456789");
+  const auto leadAt = static_cast<long long>(lead);
+  const auto pointAt = static_cast<long long>(point);
+  return (lead < point ? pointAt - leadAt - 1 : pointAt - leadAt) + exponent;
+}
+
+// A number as written, rounded half to even and held at the 32-bit limits.
+std::int32_t integerOfNumber(std::string_view literal) {
+  if (!nonZero(literal)) return 0;
+  std::string_view unsigned_ = literal;
+  const bool negative = takeSign(unsigned_);
+  double value = 0;
+  const auto read = std::from_chars(unsigned_.data(), unsigned_.data() + unsigned_.size(), value);
+  // Out of a double's range: huge when its leading digit stands above the point, else next to zero.
+  if (read.ec == std::errc::result_out_of_range) value = decimalPower(unsigned_) >= 0 ? HUGE_VAL : 0;
+  // The default rounding mode sends a half to the even neighbour.
+  return clampToInt32(std::nearbyint(negative ? -value : value));
+}
+
+std::string readText(const JsonValue& object, std::string_view key, std::string fallback) {
+  const JsonValue* member = findMember(object, key);
   if (member == nullptr) return fallback;
-  if (member->is_string()) return member->get<std::string>();
-  if (member->is_number_integer()) return member->dump();
-  if (member->is_boolean()) return member->get<bool>() ? "True" : "False";
+  if (member->kind == JsonValue::Kind::String) return member->text;
+  if (member->IsInteger()) return nonZero(member->text) ? member->text : "0";
+  if (member->kind == JsonValue::Kind::Boolean) return member->boolean ? "True" : "False";
   return fallback;
 }
 
-std::int32_t readInteger(const Json& object, std::string_view key, std::int32_t fallback) {
-  const Json* member = findMember(object, key);
+std::int32_t readInteger(const JsonValue& object, std::string_view key, std::int32_t fallback) {
+  const JsonValue* member = findMember(object, key);
   if (member == nullptr) return fallback;
-  if (member->is_number_unsigned()) {
-    const auto value = member->get<std::uint64_t>();
-    return value > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
-               ? std::numeric_limits<std::int32_t>::max()
-               : static_cast<std::int32_t>(value);
-  }
-  if (member->is_number_integer()) return clampToInt32(static_cast<double>(member->get<std::int64_t>()));
-  // The default rounding mode sends a half to the even neighbour.
-  if (member->is_number_float()) return clampToInt32(std::nearbyint(member->get<double>()));
-  if (member->is_string()) return wholeNumberOf(member->get_ref<const std::string&>()).value_or(fallback);
+  if (member->kind == JsonValue::Kind::Number) return integerOfNumber(member->text);
+  if (member->kind == JsonValue::Kind::String) return wholeNumberOf(member->text).value_or(fallback);
   return fallback;
 }
 
@@ -138,13 +162,13 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
   return true;
 }
 
-bool readBoolean(const Json& object, std::string_view key, bool fallback) {
-  const Json* member = findMember(object, key);
+bool readBoolean(const JsonValue& object, std::string_view key, bool fallback) {
+  const JsonValue* member = findMember(object, key);
   if (member == nullptr) return fallback;
-  if (member->is_boolean()) return member->get<bool>();
-  if (member->is_number()) return member->get<double>() != 0;
-  if (member->is_string()) {
-    const auto& text = member->get_ref<const std::string&>();
+  if (member->kind == JsonValue::Kind::Boolean) return member->boolean;
+  if (member->kind == JsonValue::Kind::Number) return nonZero(member->text);
+  if (member->kind == JsonValue::Kind::String) {
+    const auto& text = member->text;
     if (const auto number = numberOf(text)) return *number != 0;
     if (equalsIgnoringCase(text, "true")) return true;
     if (equalsIgnoringCase(text, "false")) return false;
@@ -154,17 +178,22 @@ bool readBoolean(const Json& object, std::string_view key, bool fallback) {
 
 // Replaces a member of the same kind where it stands; any other member of
 // that key goes, and the key is appended at the end.
-void setMember(Json& object, const std::string& key, Json value) {
-  const auto found = object.find(key);
-  if (found != object.end()) {
-    const bool sameKind = value.is_number_integer() ? found->is_number_integer() : found->type() == value.type();
-    if (sameKind) {
-      *found = std::move(value);
-      return;
-    }
-    object.erase(found);
+void setMember(JsonValue& object, std::string_view key, JsonValue value) {
+  if (const JsonValue* found = object.Find(key)) {
+    const bool sameKind = value.kind == JsonValue::Kind::Number ? found->IsInteger() : found->kind == value.kind;
+    if (!sameKind) object.Erase(key);
   }
-  object[key] = std::move(value);
+  object.Set(key, std::move(value));
+}
+
+void setMember(JsonValue& object, std::string_view key, std::int32_t value) {
+  setMember(object, key, JsonValue::Number(std::to_string(value)));
+}
+void setMember(JsonValue& object, std::string_view key, bool value) {
+  setMember(object, key, JsonValue::Boolean(value));
+}
+void setMember(JsonValue& object, std::string_view key, const std::string& value) {
+  setMember(object, key, JsonValue::String(value));
 }
 
 }  // namespace
@@ -191,7 +220,7 @@ TConfig ConfigDefaults() {
 Status LoadConfig() {
   const auto file = readConfigFile();
   if (!file) return std::unexpected(file.error());
-  const Json& object = *file;
+  const JsonValue& object = *file;
   const TConfig defaults = ConfigDefaults();
 
   TConfig read;
@@ -217,7 +246,7 @@ Status LoadConfig() {
 Status SaveConfig() {
   auto file = readConfigFile();
   if (!file) return std::unexpected(file.error());
-  Json& object = *file;
+  JsonValue& object = *file;
 
   setMember(object, "AppWindowName", Config.AppWindowName);
   setMember(object, "XRes", Config.XRes);

@@ -47,7 +47,8 @@ std::expected<std::string, std::string> linkTarget(const std::string& path) {
 }
 
 // Creates a new, empty file beside `target` that no one else has opened.
-std::expected<std::pair<int, std::string>, std::string> createTemporary(const std::string& target) {
+// Errors: the system's error number.
+std::expected<std::pair<int, std::string>, int> createTemporary(const std::string& target) {
   const std::string folder = folderOf(target);
   const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
   std::random_device seed;
@@ -57,9 +58,7 @@ std::expected<std::pair<int, std::string>, std::string> createTemporary(const st
     // 0666 lets the umask decide the bits of a new file, as for any created file.
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return std::pair{fd, name};
-    if (errno != EEXIST || attempt >= 100) {
-      return std::unexpected(systemError("Cannot create a file beside", target, errno));
-    }
+    if (errno != EEXIST || attempt >= 100) return std::unexpected(errno);
   }
 }
 
@@ -72,6 +71,23 @@ Status writeAll(int fd, std::string_view content) {
     }
     content.remove_prefix(static_cast<std::size_t>(written));
   }
+  return {};
+}
+
+// Truncates and rewrites the file itself; a new one gets the usual bits less the umask.
+Status writeInPlace(const std::string& target, std::string_view content) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return std::unexpected(systemError("Cannot write", target, errno));
+  if (const auto written = writeAll(fd, content); !written) {
+    ::close(fd);
+    return std::unexpected("Cannot write \"" + target + "\": " + written.error());
+  }
+  if (::fsync(fd) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return std::unexpected(systemError("Cannot flush", target, error));
+  }
+  if (::close(fd) != 0) return std::unexpected(systemError("Cannot close", target, errno));
   return {};
 }
 
@@ -95,8 +111,17 @@ Status ReplaceFileContent(const std::string& path, std::string_view content) {
     ::close(probe);
   }
 
+  // A new file in its place would leave the other names of the old one behind.
+  if (exists && old.st_nlink > 1) return writeInPlace(*target, content);
   auto temporary = createTemporary(*target);
-  if (!temporary) return std::unexpected(temporary.error());
+  if (!temporary) {
+    // A folder we may not add to can still hold a file we may write; other
+    // failures (a full disk) would fail the write in place too, after the
+    // truncation, so they leave the old file as it is.
+    const int error = temporary.error();
+    if (error == EACCES || error == EPERM || error == ENAMETOOLONG) return writeInPlace(*target, content);
+    return std::unexpected(systemError("Cannot create a file beside", *target, error));
+  }
   const int fd = temporary->first;
   const std::string name = temporary->second;
 
@@ -109,6 +134,14 @@ Status ReplaceFileContent(const std::string& path, std::string_view content) {
     const int error = errno;
     ::close(fd);
     return abandon(systemError("Cannot set the permissions of", name, error));
+  }
+  struct stat made {};
+  if (exists && ::fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+      ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    // An owner or group we may not give a new file stays with the file written in place.
+    ::close(fd);
+    ::unlink(name.c_str());
+    return writeInPlace(*target, content);
   }
   if (const auto written = writeAll(fd, content); !written) {
     ::close(fd);

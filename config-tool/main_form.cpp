@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <initializer_list>
 #include <limits>
 
 #include "config-tool/config_store.hpp"
@@ -24,6 +26,7 @@ namespace {
 constexpr const char* ProductName = "Glimmerstray";
 constexpr const char* ProductVersion = "1.0.2";
 constexpr const char* ToolName = "Config";
+constexpr int kDesignFontPixels = 12;
 
 QString fromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -67,6 +70,16 @@ QGroupBox* groupBox(QWidget* parent, const char* title, int left, int top, int w
   return place(new QGroupBox(QString::fromUtf8(title), parent), left, top, width, height);
 }
 
+// Tab enters a group of radio buttons at its checked one, as desktop users
+// expect; the arrow keys move within the group.
+void tabStopsAtChecked(std::initializer_list<QRadioButton*> group) {
+  for (QRadioButton* button : group) {
+    const auto follow = [button] { button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus); };
+    follow();
+    QObject::connect(button, &QRadioButton::toggled, button, follow);
+  }
+}
+
 // Only a bar's own handler updates the label beside it.
 void takePosition(const QSlider* bar, QLabel* valueLabel, std::int32_t& setting) {
   setting = bar->value();
@@ -78,6 +91,13 @@ void takePosition(const QSlider* bar, QLabel* valueLabel, std::int32_t& setting)
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QString::fromUtf8(ApplicationTitle));
   setGeometry(371, 137, 376, 495);
+  // The controls stand at fixed places: a larger window would only show gaps.
+  setFixedSize(376, 495);
+  // The places and sizes were made for captions of this size; the desktop's
+  // own size could clip them.
+  QFont designFont = font();
+  designFont.setPixelSize(kDesignFontPixels);
+  setFont(designFont);
 
   // Created in tab order: Qt's focus chain follows creation.
   btnSave = place(new QPushButton("Save", this), 240, 456, 128, 32);
@@ -106,6 +126,7 @@ void TMainForm::buildBasicPage() {
   rbWindowed->setChecked(true);
   rbFullscreen = place(new QRadioButton("Fullscreen", mode), 104, 4, 96, 24);
   rbFullscreenDesktop = place(new QRadioButton("Full-Desktop", mode), 208, 4, 113, 24);
+  tabStopsAtChecked({rbWindowed, rbFullscreen, rbFullscreenDesktop});
   chkVSync = place(new QCheckBox("Vertical Sync", video), 6, 72, 112, 24);
   chkVSync->setChecked(true);
 
@@ -127,6 +148,7 @@ void TMainForm::buildBasicPage() {
   rbLeftHand = place(new QRadioButton("Left-Handed", input), 9, 0, 111, 24);
   rbRightHand = place(new QRadioButton("Right-Handed", input), 216, 0, 120, 24);
   rbRightHand->setChecked(true);
+  tabStopsAtChecked({rbLeftHand, rbRightHand});
 
   gboxLang = groupBox(pgBasic, "Language", 8, 336, 344, 64);
   cmbLanguage = place(new QComboBox(clientArea(gboxLang)), 6, 2, 330, 31);

@@ -5,6 +5,7 @@
 #include "play/credits/credits.hpp"
 #include "play/font/font.hpp"
 #include "play/intro/intro.hpp"
+#include "play/verse/play.hpp"
 
 namespace play {
 
@@ -14,6 +15,7 @@ Plays PlayTable() {
   // A play joins this table when it is built; until then the loop reports it unknown.
   return Plays{
       {"INTRO", intro::Play},
+      {"VERSE", verse::Play},
       {"CREDITS", credits::Play},
   };
 }

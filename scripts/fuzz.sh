@@ -34,6 +34,10 @@ while IFS= read -r file; do
   n=$((n + 1))
 done < <(cd "$fixture" && find . -mindepth 1 | LC_ALL=C sort | sed "s|^\.|$fixture|")
 
+# Full stacks, so that the suppressions can tell the libraries' own leaks from ours.
+export ASAN_OPTIONS="fast_unwind_on_malloc=0"
+export LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0"
+
 status=0
 pids=()
 for target in "${targets[@]}"; do

@@ -5,6 +5,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" -DGS_TESTS=OFF
 "$root/tools/make-demo.sh" "$root/build/demo"
-"$root/tools/make-screens-content.sh" "$root/build/demo"
 cd "$root/build/demo"
 exec "$root/build/glimmerstray"

@@ -74,6 +74,8 @@ TEST(Player, FatalErrorsPrintOneLineAndExitWithStatusOne) {
 TEST(Player, FailingPlayIsNamedAndTheSelectionIsKept) {
   testing_support::TempDir dir;
   testing_support::writePlayerFolder();
+  // Spaces that a rewrite of the selection would not keep.
+  writeFile("states/verse.json", " \"verse1\" ");
   // The intro's string table is missing, so the first play fails at its start.
   const PlayerRun run = runPlayer();
   EXPECT_EQ(run.status, 1);
@@ -81,7 +83,7 @@ TEST(Player, FailingPlayIsNamedAndTheSelectionIsKept) {
       "Error: Cannot play: Play 'INTRO' error: Cannot load locales from 'langs/eng/intro.json': "))
       << run.out;
   EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
-  EXPECT_EQ(testing_support::readFile("states/verse.json"), "\"verse1\"");
+  EXPECT_EQ(testing_support::readFile("states/verse.json"), " \"verse1\" ");
 }
 
 TEST(Player, SdlThatCannotStartIsReportedWithItsOwnText) {

@@ -92,3 +92,18 @@ tone "$verse/sounds/portals/open/creak.wav" 660
 for name in gate hall yard; do clip "$verse/cinemas/$name.mp4" navy; done
 tone "$verse/ambients/wind.ogg" 110
 tone "$verse/musics/theme.ogg" 440
+
+# Clips the verse does not name, for tests that point a place at them: another
+# colour, and a clip long enough that it is still decoding when a visit ends.
+clip "$verse/cinemas/red.mp4" red
+mkdir -p "$verse/cinemas"
+ffmpeg -loglevel error -y -f lavfi -i "testsrc2=s=640x360:d=2:r=25" -c:v mpeg4 -q:v 8 -pix_fmt yuv420p \
+  "$verse/cinemas/long.mp4"
+
+# The player's cursor pictures (beside the verses, under OUT/animages): 5 x 5,
+# a distinct colour for each kind, in the order of the cursor kinds.
+i=0
+for name in def look zone talk talk_shine talk_darkshine hand take take_shine use useon zoomin zoomin_shine; do
+  i=$((i + 1))
+  picture "$out/animages/cursors/$name.png" 5x5 "rgb($((i * 18)),$((255 - i * 18)),$((i * 7)))"
+done

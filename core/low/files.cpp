@@ -1,13 +1,17 @@
 #include "core/low/files.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
+#include <memory>
 #include <random>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace core::low {
 
@@ -53,6 +57,25 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// Syncs a folder, so that the entries made or renamed in it last; a folder
+// that cannot be opened or synced loses nothing that was written.
+void syncFolder(const std::string& path) {
+  FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) ::fsync(folder.get());
+}
+
+// Removes a folder of plain files and the files in it; what cannot go stays.
+void removeFolder(const std::string& path) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
+  if (dir) {
+    while (const dirent* entry = ::readdir(dir.get())) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") ::unlink((path + "/" + std::string(name)).c_str());
+    }
+  }
+  ::rmdir(path.c_str());
+}
+
 std::string folderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -77,6 +100,16 @@ Result<std::string> writeTarget(const std::string& path) {
   return std::unexpected(systemError("open", path, ELOOP));
 }
 
+// Truncates and rewrites the file itself, or creates it with 0664 under the umask.
+Status writeInPlace(const std::string& target, const std::string& bytes) {
+  FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664));
+  if (fd.get() < 0) return std::unexpected(systemError("open", target, errno));
+  if (!writeAll(fd.get(), bytes)) return std::unexpected(systemError("write", target, errno));
+  if (::fsync(fd.get()) != 0) return std::unexpected(systemError("fsync", target, errno));
+  if (fd.close() != 0) return std::unexpected(systemError("close", target, errno));
+  return {};
+}
+
 }  // namespace
 
 Result<std::string> ReadFile(const std::string& path) {
@@ -96,12 +129,14 @@ Result<std::string> ReadFile(const std::string& path) {
   return content;
 }
 
-Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
+Status ReplaceFile(const std::string& path, const std::string& bytes) {
   const auto resolved = writeTarget(path);
   if (!resolved) return std::unexpected(resolved.error());
   const std::string& target = *resolved;
   struct stat old{};
   const bool existed = ::stat(target.c_str(), &old) == 0;
+  // A new file in its place would leave the other names of the old one behind.
+  if (existed && old.st_nlink > 1) return writeInPlace(target, bytes);
 
   // A fresh name beside the target, so the rename stays on one file system.
   thread_local std::mt19937_64 random{std::random_device{}()};
@@ -112,7 +147,13 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
     raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
     if (raw < 0 && errno != EEXIST) break;
   }
-  if (raw < 0) return std::unexpected(systemError("open", target, errno));
+  if (raw < 0) {
+    // A folder we may not add to can still hold a file we may write; other
+    // failures (a full disk) would fail the write in place too, after the
+    // truncation, so they leave the old file as it is.
+    if (errno == EACCES || errno == EPERM || errno == ENAMETOOLONG) return writeInPlace(target, bytes);
+    return std::unexpected(systemError("open", target, errno));
+  }
   FileDescriptor fd(raw);
 
   auto failWith = [&](std::string_view operation) {
@@ -122,17 +163,57 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   };
   if (existed) {
     if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return failWith("chmod");
-    // Keep the owner where we may (a root-run save of a user's file); not fatal.
-    [[maybe_unused]] int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
+    struct stat made{};
+    if (::fstat(fd.get(), &made) != 0) return failWith("stat");
+    const bool sameOwner = made.st_uid == old.st_uid && made.st_gid == old.st_gid;
+    // A file we may not give its owner and group is written in place, keeping both.
+    if (!sameOwner && ::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
+      ::unlink(temporary.c_str());
+      return writeInPlace(target, bytes);
+    }
   }
   if (!writeAll(fd.get(), bytes)) return failWith("write");
   if (::fsync(fd.get()) != 0) return failWith("fsync");
   if (fd.close() != 0) return failWith("close");
   if (::rename(temporary.c_str(), target.c_str()) != 0) return failWith("rename");
 
-  // Make the rename itself durable; a folder that cannot be synced loses nothing.
-  FileDescriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0) ::fsync(folder.get());
+  syncFolder(folderOf(target));
+  return {};
+}
+
+Status MakeFolders(const std::string& path, mode_t mode) {
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string part = path.substr(0, end);
+    if (::mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return fail(std::strerror(errno));
+    if (end == std::string::npos) break;
+  }
+  struct stat info{};
+  if (::stat(path.c_str(), &info) != 0) return fail(std::strerror(errno));
+  if (!S_ISDIR(info.st_mode)) return fail(std::strerror(ENOTDIR));
+  return {};
+}
+
+Result<FreshFolder> FreshFolder::Make(const std::string& path, mode_t mode) {
+  if (auto parents = MakeFolders(folderOf(path), mode); !parents) return std::unexpected(parents.error());
+  for (int attempt = 0;; ++attempt) {
+    std::string fresh = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    if (::mkdir(fresh.c_str(), mode) == 0) return FreshFolder(path, std::move(fresh));
+    if (errno != EEXIST || attempt >= 100) return fail(std::strerror(errno));
+  }
+}
+
+FreshFolder::FreshFolder(FreshFolder&& other) noexcept
+    : final_(std::move(other.final_)), fresh_(std::exchange(other.fresh_, {})) {}
+
+FreshFolder::~FreshFolder() {
+  if (!fresh_.empty()) removeFolder(fresh_);
+}
+
+Status FreshFolder::Commit() {
+  syncFolder(fresh_);
+  if (::rename(fresh_.c_str(), final_.c_str()) != 0) return fail(std::strerror(errno));
+  fresh_.clear();
+  syncFolder(folderOf(final_));
   return {};
 }
 

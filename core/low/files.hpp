@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -10,12 +12,46 @@ namespace core::low {
 // The whole content of a file. Errors: the file system's text, naming the path.
 Result<std::string> ReadFile(const std::string& path);
 
-// Replaces the file at `path` with `bytes` so that a crash leaves either the old
-// or the new content: a temporary file in the same folder is written, synced and
-// renamed over the target. An existing file keeps its permission bits; a new one
-// gets 0664 under the process's umask; a symbolic link is written through to its
-// target. Errors: the file system's text; the old file is then untouched.
-Status WriteFileAtomic(const std::string& path, const std::string& bytes);
+// Replaces the content of the file at `path` with `bytes`. Where a new file
+// can take its place unchanged, so that a crash leaves either the old or the
+// new content: a temporary file in the same folder is written, synced and
+// renamed over it, keeping the permission bits, owner and group. Otherwise it
+// is truncated and rewritten in place: when no file can be made beside it,
+// when it has more than one hard link, or when its owner or group cannot be
+// given to a new file. A new file gets 0664 under the process's umask; a
+// symbolic link is written through to its target. Errors: the file system's
+// text; a failed replacement leaves the old file untouched.
+Status ReplaceFile(const std::string& path, const std::string& bytes);
+
+// Makes the folder `path` and its missing parents with `mode` (less the
+// umask); nothing happens to those that exist. Errors: the system's text; a
+// part that exists but is not a folder fails with ENOTDIR's text.
+Status MakeFolders(const std::string& path, mode_t mode);
+
+// A new folder that appears under its final name whole or not at all: it is
+// made and filled under a fresh name beside the final one, then Commit syncs
+// it and renames it. Until then, or when Commit fails, it is removed with the
+// files written into it when the object goes.
+class FreshFolder {
+ public:
+  // Makes the parents of `path` and the fresh folder beside it, both with
+  // `mode`. Errors: the system's text.
+  static Result<FreshFolder> Make(const std::string& path, mode_t mode);
+  FreshFolder(FreshFolder&& other) noexcept;
+  FreshFolder& operator=(FreshFolder&&) = delete;
+  ~FreshFolder();
+
+  // Where to write the folder's files meanwhile.
+  const std::string& Path() const { return fresh_; }
+  // Renames it to its final name, which must not exist, and makes the rename
+  // durable. Errors: the system's text; the fresh folder is then removed.
+  Status Commit();
+
+ private:
+  FreshFolder(std::string final, std::string fresh) : final_(std::move(final)), fresh_(std::move(fresh)) {}
+  std::string final_;
+  std::string fresh_;  // empty once committed or moved from
+};
 
 // The file's lines, cut at each line feed, without it; a carriage return stays;
 // bytes after the last line feed are dropped. Errors: the file system's text.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -47,7 +48,8 @@ struct JsonValue {
   bool boolean = false;
   // Kind::Integer: written without fraction or exponent and fits 64 signed bits.
   std::int64_t integer = 0;
-  // Kind::Number: every other number (fraction, exponent, beyond 64 bits).
+  // Kind::Number: every other number (fraction, exponent, beyond 64 bits);
+  // NaN when it lies beyond the range of a double.
   double number = 0;
   // Kind::String: the text; for numbers the literal as written.
   std::string text;
@@ -61,8 +63,10 @@ struct JsonMember {
 };
 
 // Parses one JSON value with nothing but white space around it (a byte order
-// mark is not white space). Errors: the parser's own description of the first
-// fault; nesting deeper than 10000 arrays and objects fails.
+// mark or a NUL byte is not white space). Every well-formed value is taken:
+// numbers of any size, and an escaped surrogate without its partner, which
+// reads as U+FFFD. Errors: a description of the first fault with its line and
+// column; nesting deeper than 10000 arrays and objects fails.
 Result<JsonValue> ParseJSON(std::string_view text);
 
 // Records to the generic binding: see the comment at the top.
@@ -178,7 +182,7 @@ void decodeValue(const JsonValue& value, T& target, std::string_view where, Deco
   } else if constexpr (std::is_floating_point_v<T>) {
     if (value.kind == K::Integer)
       target = static_cast<T>(value.integer);
-    else if (value.kind == K::Number)
+    else if (value.kind == K::Number && std::isfinite(value.number))
       target = static_cast<T>(value.number);
     else
       return state.mismatch(value, where, "number");
@@ -293,8 +297,9 @@ Status DecodeJSON(const std::string& path, T& target) {
 }
 
 // Encodes `value` as compact JSON (no spaces, no final line feed); records keep
-// their field order, maps are written with sorted keys.
-// Errors: "Cannot marshal json data: " + cause (text that is not UTF-8).
+// their field order, maps are written with sorted keys. Bytes of a text that
+// are not UTF-8 are written as U+FFFD, so texts always encode.
+// Errors: "Cannot marshal json data: " + cause.
 template <class T>
 Result<std::string> MarshalJSON(const T& value) {
   auto text = detail::dumpCompact(detail::encodeValue(value));
@@ -302,8 +307,8 @@ Result<std::string> MarshalJSON(const T& value) {
   return text;
 }
 
-// Writes `value` as compact JSON to `path`, replacing the file atomically: an
-// interrupted write leaves the old content. Errors: "Cannot marshal json data: "
+// Writes `value` as compact JSON to `path` by ReplaceFile: atomically where a
+// new file keeps it as it was, else in place. Errors: "Cannot marshal json data: "
 // or "Cannot write json: " + the file system's text.
 Status writeJsonFile(const std::string& path, const std::string& bytes);
 template <class T>

@@ -25,7 +25,7 @@ void fillRowScalar(std::uint8_t* dst, std::int64_t count, std::uint8_t red, std:
 void fillRowAvx2(std::uint8_t* dst, std::int64_t count, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                  std::uint8_t alpha);
 
-// Whether this processor runs the AVX2 kernels.
+// Whether this processor runs AVX2: the one check that every kernel choice asks.
 bool haveAvx2();
 
 }  // namespace core::video::detail

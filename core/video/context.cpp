@@ -21,18 +21,20 @@ namespace {
 bool fitsInt(std::int64_t value) { return value >= INT_MIN && value <= INT_MAX; }
 
 // Display 0's size: its first mode for exclusive full screen, else the desktop's.
-low::Status takeDisplaySize(const config::Config& config, Context& video) {
+low::Status takeDisplaySize(const config::Config& config, std::int64_t& width, std::int64_t& height) {
   SDL_DisplayMode mode{};
   const bool exclusive = config.FullScr && !config.FullScrDesk;
   const int queried = exclusive ? SDL_GetDisplayMode(0, 0, &mode) : SDL_GetDesktopDisplayMode(0, &mode);
   if (queried != 0) return low::fail(SDL_GetError());
-  video.width = mode.w;
-  video.height = mode.h;
+  width = mode.w;
+  height = mode.h;
   return {};
 }
 
-low::Status openWindow(const config::Config& config, Context& video) {
-  int size[2] = {static_cast<int>(video.width), static_cast<int>(video.height)};
+// Opens the window at width x height as the settings' mode asks and gives its real size back.
+low::Status openWindow(const config::Config& config, std::unique_ptr<SDL_Window, WindowDeleter>& window,
+                       std::int64_t& width, std::int64_t& height) {
+  int size[2] = {static_cast<int>(width), static_cast<int>(height)};
   int position = SDL_WINDOWPOS_CENTERED;
   Uint32 flags = SDL_WINDOW_SHOWN;
   if (config.FullScr && config.FullScrDesk) {
@@ -42,11 +44,11 @@ low::Status openWindow(const config::Config& config, Context& video) {
     position = SDL_WINDOWPOS_UNDEFINED;
     flags = SDL_WINDOW_FULLSCREEN;
   }
-  video.window.reset(SDL_CreateWindow(config.AppWindowName.c_str(), position, position, size[0], size[1], flags));
-  if (!video.window) return low::fail(SDL_GetError());
-  SDL_GetWindowSize(video.window.get(), &size[0], &size[1]);
-  video.width = size[0];
-  video.height = size[1];
+  window.reset(SDL_CreateWindow(config.AppWindowName.c_str(), position, position, size[0], size[1], flags));
+  if (!window) return low::fail(SDL_GetError());
+  SDL_GetWindowSize(window.get(), &size[0], &size[1]);
+  width = size[0];
+  height = size[1];
   return {};
 }
 
@@ -67,9 +69,11 @@ low::Result<std::unique_ptr<Context>> Init(config::Config& config) {
   video->framerate = config.Framerate;
 
   if (video->width == 0 || video->height == 0) {
-    if (auto taken = takeDisplaySize(config, *video); !taken) return std::unexpected(std::move(taken.error()));
+    if (auto taken = takeDisplaySize(config, video->width, video->height); !taken)
+      return std::unexpected(std::move(taken.error()));
   }
-  if (auto opened = openWindow(config, *video); !opened) return std::unexpected(std::move(opened.error()));
+  if (auto opened = openWindow(config, video->window, video->width, video->height); !opened)
+    return std::unexpected(std::move(opened.error()));
   config.XRes = video->width;
   config.YRes = video->height;
 
@@ -168,7 +172,7 @@ void Context::DrawAnimage(const Animage* animg, std::int64_t x, std::int64_t y, 
 
 void Context::DrawRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::uint8_t red,
                        std::uint8_t green, std::uint8_t blue, std::uint8_t alpha, bool fill) {
-  if (drawlock || w <= 0 || h <= 0) return;
+  if (drawlock) return;
   std::uint8_t* dst = pixels.data();
   const std::int64_t X = x + (width >> 1), Y = y + (height >> 1);
   if (fill) {
@@ -184,6 +188,7 @@ void Context::DrawRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int6
     putFillRect(dst, width, height, X, Y + 1, 1, h - 1, red, green, blue, alpha);
     return;
   }
+  // Below 2 pixels the same four lines are drawn, and they overlap.
   putLine(dst, width, height, X, Y, X + w - 2, Y, red, green, blue, alpha);
   putLine(dst, width, height, X + w - 1, Y, X + w - 1, Y + h - 2, red, green, blue, alpha);
   putLine(dst, width, height, X + w - 1, Y + h - 1, X + 1, Y + h - 1, red, green, blue, alpha);

@@ -37,12 +37,28 @@ struct FontDeleter {
   void operator()(TTF_Font* font) const;
 };
 
+struct TestSeam;
+class Context;
+
+// Opens the window described by the settings and makes the frame buffer;
+// writes the window's real size into config.XRes and config.YRes. Errors: a
+// Framerate below 1 or a size that does not fit a C int, refused before
+// anything is made; otherwise the failing SDL call's own text. Nothing made
+// before a failure is kept. SDL's video subsystem must be initialised.
+low::Result<std::unique_ptr<Context>> Init(config::Config& config);
+
 // The video part: one window shown through a streaming texture, and the frame
 // buffer every draw writes into (width x height pixels of blue, green, red,
 // alpha, rows packed). Coordinates of the public draws are relative to the
-// screen centre, y downward. Main thread only.
+// screen centre, y downward. Main thread only. A default-made part has no
+// window, buffer or drawing workers: it serves only to load pictures.
 class Context {
- public:
+ private:
+  // Builds the part.
+  friend low::Result<std::unique_ptr<Context>> Init(config::Config& config);
+  // The one way in for tests and benchmarks (tests/support/video_seam.hpp).
+  friend struct TestSeam;
+
   bool drawlock = false;
   std::int64_t numcpu = 0;
   // The scaled draws' workers, numcpu of them, started once by Init.
@@ -67,6 +83,7 @@ class Context {
   std::int64_t numshows = 0;
   double fps = 0;
 
+ public:
   // Presents a frame once `ticks` has reached the last frame step plus
   // 1000 / framerate ms: steps the animations, presents (a failure is
   // ignored), unlocks drawing. Late passes are not made up.
@@ -78,7 +95,6 @@ class Context {
   // Presents the buffer now; pacing, lock and fps are not touched, a failure is ignored.
   void ForceShow();
   void LockDraw() { drawlock = true; }
-  void UnlockDraw() { drawlock = false; }
   // The frame buffer as drawn so far: W() x H() pixels of blue, green, red, alpha.
   std::span<const std::uint8_t> Pixels() const { return pixels; }
   // Whether draws are ignored until the next presented frame.
@@ -119,9 +135,6 @@ class Context {
   // locked, without a picture, or when w or h is 0.
   void DrawAnimageScaled(const Animage* animg, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
                          std::int64_t alpha, bool mix);
-  // The same at absolute (x, y) into a dstW x dstH buffer; nothing without frames.
-  void putAnimageScaled(const Animage* animg, std::uint8_t* dst, std::int64_t dstW, std::int64_t dstH,
-                        std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::int64_t alpha, bool mix);
 
   // Opens "fonts/" + fname at `size` points and appends it: its Font is the
   // number of fonts loaded before. Errors: the font library's text; a size
@@ -171,6 +184,11 @@ class Context {
   // is drawn alone; without a ready front nothing is drawn.
   void DrawCinemaTransit(double lambda, std::pair<std::int64_t, std::int64_t> rectCenter, std::int64_t rectWidth);
 
+ private:
+  void UnlockDraw() { drawlock = false; }
+  // The same as DrawAnimageScaled at absolute (x, y) into a dstW x dstH buffer; nothing without frames.
+  void putAnimageScaled(const Animage* animg, std::uint8_t* dst, std::int64_t dstW, std::int64_t dstH,
+                        std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::int64_t alpha, bool mix);
   // Uploads and presents the buffer. Errors: the failing SDL call's text.
   low::Status show();
   void clear();
@@ -189,12 +207,5 @@ class Context {
   // Empties both cinema slots; the front index stays.
   void cleanCinemas();
 };
-
-// Opens the window described by the settings and makes the frame buffer;
-// writes the window's real size into config.XRes and config.YRes. Errors: a
-// Framerate below 1 or a size that does not fit a C int, refused before
-// anything is made; otherwise the failing SDL call's own text. Nothing made
-// before a failure is kept. SDL's video subsystem must be initialised.
-low::Result<std::unique_ptr<Context>> Init(config::Config& config);
 
 }  // namespace core::video

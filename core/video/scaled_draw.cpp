@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/video/blend_rows.hpp"
+
 namespace core::video {
 
 namespace {
@@ -305,11 +307,6 @@ void fastBand(const FastPlan& plan, bool mix, Band band) {
   }
 }
 
-bool haveAvx2() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
-}
-
 thread_local std::vector<ColumnGroup> columnGroups;
 
 // Clamps the weights, clips, then hands one band to each worker.
@@ -327,7 +324,7 @@ void drawScaled(WorkerPool& pool, const FrameView& frame1, const std::uint8_t* s
   const std::int64_t span = clip->y1 - clip->y0;
   const bool mix = src2 != nullptr;
 
-  if (haveAvx2() && frame1.width >= 2) {
+  if (detail::haveAvx2() && frame1.width >= 2) {
     planColumns(columnGroups, frame1.width, x, *clip);
     const FastPlan plan{
         .src = {frame1.pixels, src2},
@@ -394,6 +391,6 @@ void putFrameScaledMixRoutine(FrameView frame1, FrameView frame2, int fract, Tar
                       std::clamp(alpha, 0, 256), band);
 }
 
-bool scaledDrawUsesAvx2() { return haveAvx2(); }
+bool scaledDrawUsesAvx2() { return detail::haveAvx2(); }
 
 }  // namespace core::video

@@ -1,5 +1,7 @@
 #include "play/verse/content.hpp"
 
+#include "core/low/text.hpp"
+
 namespace play::verse {
 
 std::string textIn(const TextByLang& texts, const std::string& langId) {
@@ -10,6 +12,8 @@ std::string textIn(const TextByLang& texts, const std::string& langId) {
 core::low::Status checkVerseId(const std::string& id) {
   if (id.empty() || id == "." || id == ".." || id.find('/') != std::string::npos)
     return core::low::fail("Verse id '" + id + "' is not a folder name");
+  // Ids are written into the saved selection and progress, which must read back the same.
+  if (!core::low::IsUtf8(id)) return core::low::fail("Verse id '" + core::low::ShowUtf8(id) + "' is not valid UTF-8");
   return {};
 }
 

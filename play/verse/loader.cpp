@@ -5,6 +5,7 @@
 
 #include "core/context.hpp"
 #include "core/low/json.hpp"
+#include "core/low/text.hpp"
 #include "play/verse/folder.hpp"
 
 namespace play::verse {
@@ -26,8 +27,6 @@ constexpr const char* kPortals = "portals/";
 constexpr const char* kThingsFile = "things.json";
 constexpr const char* kThings = "things";
 constexpr const char* kSounds = "sounds";
-constexpr const char* kPortalLoopSounds = "portals/loop";
-constexpr const char* kPortalOpenSounds = "portals/open";
 // A portal file's name is its id followed by five characters, ".json".
 constexpr std::size_t kPortalSuffixLength = 5;
 
@@ -56,9 +55,12 @@ low::Status loadPortals(const std::string& placeFolder, Place& place, PortalPath
     Portal& portal = place.Portals[i];
     if (auto decoded = low::DecodeJSON(path, portal); !decoded)
       return low::fail(std::move(decoded.error()), "Cannot decode '" + path + "': ");
-    if (name.size() < kPortalSuffixLength)
+    // The id is written into the saved progress, which must read back the same.
+    if (!low::IsUtf8(name)) return low::fail("Wrong filename of portal '" + low::ShowUtf8(path) + "': not valid UTF-8");
+    const std::size_t length = low::Utf8Length(name);
+    if (length < kPortalSuffixLength)
       return low::fail("Wrong filename of portal '" + path + "': shorter than five characters");
-    portal.Id = name.substr(0, name.size() - kPortalSuffixLength);
+    portal.Id = name.substr(0, low::Utf8PrefixBytes(name, length - kPortalSuffixLength));
     const auto [earlier, added] = portalPaths.try_emplace(portal.Id, path);
     if (!added) return low::fail("Portal ID duplicate: '" + earlier->second + "' and '" + path + "'");
   }
@@ -152,16 +154,28 @@ low::Status loadThings(core::Context& ctx, Verse& verse, const std::string& vId)
   return {};
 }
 
+// One of the two portal sound folders with the openings of its messages.
+struct PortalSoundFolder {
+  const char* path;        // below the verse's "sounds/"
+  const char* cannotOpen;  // + folder + "'"
+  const char* cannotLoad;  // + folder + name + "'"
+};
+constexpr PortalSoundFolder kLoopSounds{"portals/loop", "Cannot open portal loop sounds dir '",
+                                        "Cannot load portal sound loop from '"};
+constexpr PortalSoundFolder kOpenSounds{"portals/open", "Cannot open portal open sounds dir '",
+                                        "Cannot load portal open sound from '"};
+
 // Loads every entry of one portal sound folder; these messages carry no cause.
-low::Status loadPortalSounds(core::Context& ctx, const std::string& folder, std::string_view kind,
-                             std::string_view failedLoad, std::vector<core::audio::Sound*>& sounds) {
+low::Status loadPortalSounds(core::Context& ctx, const std::string& soundsFolder, const PortalSoundFolder& kind,
+                             std::vector<core::audio::Sound*>& sounds) {
+  const std::string folder = soundsFolder + kind.path + "/";
   Folder dir(folder);
-  if (!dir.isOpen()) return low::fail("Cannot open portal " + std::string(kind) + " sounds dir '" + folder + "'");
+  if (!dir.isOpen()) return low::fail(kind.cannotOpen + folder + "'");
   auto names = dir.names();
   if (!names) return low::fail("Cannot get filenames in '" + folder + "'");
   for (const auto& name : *names) {
     auto sound = ctx.LoadSound(folder + name);
-    if (!sound) return low::fail(std::string(failedLoad) + " from '" + folder + name + "'");
+    if (!sound) return low::fail(kind.cannotLoad + folder + name + "'");
     sounds.push_back(*sound);
   }
   return {};
@@ -213,13 +227,9 @@ low::Result<std::unique_ptr<Verse>> loadVerse(core::Context& ctx, const std::str
   if (auto things = loadThings(ctx, *verse, vId); !things) return std::unexpected(things.error());
 
   const std::string sounds = kVerses + vId + "/" + kSounds + "/";
-  if (auto loops = loadPortalSounds(ctx, sounds + kPortalLoopSounds + "/", "loop", "Cannot load portal sound loop",
-                                    verse->PortalLoopSounds);
-      !loops)
+  if (auto loops = loadPortalSounds(ctx, sounds, kLoopSounds, verse->PortalLoopSounds); !loops)
     return std::unexpected(loops.error());
-  if (auto opens = loadPortalSounds(ctx, sounds + kPortalOpenSounds + "/", "open", "Cannot load portal open sound",
-                                    verse->PortalOpenSounds);
-      !opens)
+  if (auto opens = loadPortalSounds(ctx, sounds, kOpenSounds, verse->PortalOpenSounds); !opens)
     return std::unexpected(opens.error());
 
   if (auto labels = verse->buildZoneLabels(ctx); !labels)

@@ -20,14 +20,14 @@ core::low::Result<VerseInfo> loadVerseInfo(core::Context& ctx, const std::string
 // what was loaded until then stays with the engine until its cleanup.
 core::low::Result<std::unique_ptr<Verse>> loadVerse(core::Context& ctx, const std::string& vId);
 
-// A place folder's name: two characters of place number, one free character,
-// then the place id (possibly empty).
+// A place folder's name in UTF-8: two characters of place number, one free
+// character, then the place id (possibly empty).
 struct PlaceDirName {
   std::int64_t number = 0;
   std::string id;
 };
-// Errors: "Wrong dirname of place '<name>': " + "shorter than three characters"
-// or the number parser's text.
+// Errors: "Wrong dirname of place '<name>': " + "not valid UTF-8" (stray bytes
+// shown as \xNN), "shorter than three characters" or the number parser's text.
 core::low::Result<PlaceDirName> parsePlaceDirName(const std::string& name);
 
 // A strict decimal integer: an optional sign, then digits only.

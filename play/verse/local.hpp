@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -40,6 +41,31 @@ enum CursorMode : std::int32_t {
   CursorZoomin = 12,
   CursorZoominShine = 13,
 };
+
+// The picture of each cursor kind, indexed by CursorMode: the file
+// kCursorFolder + name + ".png". CursorNone has none and draws nothing.
+inline constexpr const char* kCursorFolder = "animages/cursors/";
+inline constexpr std::array<const char*, CursorZoominShine + 1> kCursorPictures{
+    "def",             // CursorDef
+    nullptr,           // CursorNone
+    "look",            // CursorLook
+    "zone",            // CursorZone
+    "talk",            // CursorTalk
+    "talk_shine",      // CursorTalkShine
+    "talk_darkshine",  // CursorTalkDarkshine
+    "hand",            // CursorHand
+    "take",            // CursorTake
+    "take_shine",      // CursorTakeShine
+    "use",             // CursorUse
+    "useon",           // CursorUseon
+    "zoomin",          // CursorZoomin
+    "zoomin_shine",    // CursorZoominShine
+};
+
+// The stages of a transit (Local::TransitStage).
+inline constexpr std::int64_t kTransitStart = 0;    // none under way, or its loads not yet requested
+inline constexpr std::int64_t kTransitLoading = 1;  // waiting for the three loads
+inline constexpr std::int64_t kTransitFading = 2;   // fading from the old place to the new one
 
 // The record of one visit to a verse, shared by its masters.
 struct Local {

@@ -1,5 +1,6 @@
 #include <charconv>
 
+#include "core/low/text.hpp"
 #include "play/verse/loader.hpp"
 
 namespace play::verse {
@@ -27,10 +28,16 @@ low::Result<std::int64_t> parseDecimal(std::string_view text) {
 }
 
 low::Result<PlaceDirName> parsePlaceDirName(const std::string& name) {
-  if (name.size() < 3) return low::fail("Wrong dirname of place '" + name + "': shorter than three characters");
-  auto number = parseDecimal(std::string_view(name).substr(0, 2));
+  // The id is written into the saved progress, which must read back the same.
+  if (!low::IsUtf8(name)) return low::fail("Wrong dirname of place '" + low::ShowUtf8(name) + "': not valid UTF-8");
+  // Cut by characters, so a separator such as a middle dot leaves the id whole.
+  const std::size_t numberBytes = low::Utf8PrefixBytes(name, 2);
+  const std::size_t idStart = low::Utf8PrefixBytes(name, 3);
+  if (idStart == std::string_view::npos)
+    return low::fail("Wrong dirname of place '" + name + "': shorter than three characters");
+  auto number = parseDecimal(std::string_view(name).substr(0, numberBytes));
   if (!number) return low::fail(std::move(number.error()), "Wrong dirname of place '" + name + "': ");
-  return PlaceDirName{*number, name.substr(3)};
+  return PlaceDirName{*number, name.substr(idStart)};
 }
 
 }  // namespace play::verse

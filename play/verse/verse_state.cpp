@@ -1,10 +1,6 @@
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-
+#include "core/low/files.hpp"
 #include "core/low/json.hpp"
 #include "play/verse/folder.hpp"
 #include "play/verse/local.hpp"
@@ -25,32 +21,6 @@ constexpr const char* kThingsFile = "things.json";
 constexpr const char* kNoVerse = "Verse hasn't been loaded.";
 
 std::string stateFolder(const Verse& verse) { return std::string(kStates) + "/" + verse.Info.Id; }
-
-// Makes `path` and its missing parents. Errors: the system's text.
-low::Status makeFolders(const std::string& path) {
-  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
-    const std::string part = path.substr(0, end);
-    if (::mkdir(part.c_str(), kFolderMode) != 0 && errno != EEXIST) return low::fail(std::strerror(errno));
-    if (end == std::string::npos) break;
-  }
-  auto folder = isFolder(path);
-  if (!folder) return std::unexpected(std::move(folder.error()));
-  if (!*folder) return low::fail(std::strerror(ENOTDIR));
-  return {};
-}
-
-void syncFolder(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-void removeFolder(const std::string& path) {
-  for (const char* file : {kPlaceFile, kPlacesFile, kPortalsFile, kThingsFile})
-    ::unlink((path + "/" + file).c_str());
-  ::rmdir(path.c_str());
-}
 
 }  // namespace
 
@@ -142,25 +112,13 @@ low::Status Local::saveVerseState() {
   auto exists = isFolder(folder);
   if (exists && *exists) return writeFiles(folder);
 
-  // A first save fills a fresh folder beside the final name and renames it, so
-  // no half-written state folder is ever seen under that name.
-  if (auto made = makeFolders(kStates); !made) return low::fail(std::move(made.error()), "Cannot create dir '" + dir + "': ");
-  std::string fresh;
-  for (int attempt = 0;; ++attempt) {
-    fresh = folder + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    if (::mkdir(fresh.c_str(), kFolderMode) == 0) break;
-    if (errno != EEXIST || attempt >= 100) return low::fail("Cannot create dir '" + dir + "': " + std::strerror(errno));
-  }
-  if (auto written = writeFiles(fresh); !written) {
-    removeFolder(fresh);
-    return written;
-  }
-  if (::rename(fresh.c_str(), folder.c_str()) != 0) {
-    const int code = errno;
-    removeFolder(fresh);
-    return low::fail("Cannot create dir '" + dir + "': " + std::strerror(code));
-  }
-  syncFolder(kStates);
+  // A first save fills the folder under a fresh name, so no half-written
+  // state folder is ever seen under its own.
+  auto fresh = low::FreshFolder::Make(folder, kFolderMode);
+  if (!fresh) return low::fail(std::move(fresh.error()), "Cannot create dir '" + dir + "': ");
+  if (auto written = writeFiles(fresh->Path()); !written) return written;
+  if (auto placed = fresh->Commit(); !placed)
+    return low::fail(std::move(placed.error()), "Cannot create dir '" + dir + "': ");
   return {};
 }
 

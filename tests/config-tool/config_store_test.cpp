@@ -103,6 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
                    c.XRes = kMax, c.YRes = kMin, c.Framerate = kMax, c.VolSound = kMax, c.VolMusic = kMax;
                    c.VolSpeech = kMin;
                  }},
+        ReadCase{"NumbersBeyondADouble", R"({"XRes": 1e400, "YRes": -1E+400, "Framerate": 1e-400,)"
+                 R"( "VolSound": 0.000000000000000000000000000000000000000000000000000000000000000000000000000)"
+                 R"(000000000000000000000000000000000000000000000000000000000000000000000000000000000000000)"
+                 R"(000000000000000000000000000000000000000000000000000000000000000000000000000000000000000)"
+                 R"(000000000000000000000000000000000000000000000000000000000000000000000000000000000000001,)"
+                 R"( "Mute": 1e-400, "VSync": 0e400, "AppWindowName": -0})",
+                 [](TConfig& c) {
+                   c.XRes = kMax, c.YRes = kMin, c.Framerate = 0, c.VolSound = 0, c.Mute = true, c.VSync = false;
+                   c.AppWindowName = "0";
+                 }},
         ReadCase{"NoRangeTest", R"({"Framerate": 0, "VolSound": 500, "MouseSensitivity": -3})",
                  [](TConfig& c) { c.Framerate = 0, c.VolSound = 500, c.MouseSensitivity = -3; }},
         ReadCase{"BooleanFromStrings", R"({"Mute": "TRUE", "VSync": "fAlSe", "LeftHand": "True"})",
@@ -135,7 +145,7 @@ TEST_F(ConfigStoreTest, SecondSaveWritesTheSameBytes) {
       R"( "Empty": {}, "None": [], "XRes": 800, "Lang": "ger"})";
   const std::string first = loadAndSave(file);
   EXPECT_EQ(first,
-            R"({ "Scale" : 2.0, "Ratio" : 0.1, "Big" : 1e+300, "List" : [1, 2.5, { "a" : null }], )"
+            R"({ "Scale" : 2.0, "Ratio" : 0.1, "Big" : 1e300, "List" : [1, 2.5, { "a" : null }], )"
             R"("Nested" : { "k" : "v\u0001" }, "Empty" : {}, "None" : [], "XRes" : 800, "Lang" : "ger", )"
             R"("AppWindowName" : "Glimmerstray", "YRes" : 1080, "FullScr" : true, "FullScrDesk" : true, )"
             R"("VSync" : true, "Framerate" : 30, "MouseSensitivity" : 100, "LeftHand" : false, )"
@@ -143,6 +153,32 @@ TEST_F(ConfigStoreTest, SecondSaveWritesTheSameBytes) {
   ASSERT_TRUE(SaveConfig());
   EXPECT_EQ(readFile("config.json"), first);
   EXPECT_EQ(loadAndSave(first), first);
+}
+
+TEST_F(ConfigStoreTest, ForeignNumbersAreWrittenBackAsWritten) {
+  const std::string saved = loadAndSave(
+      R"({"Huge": 1e400, "Tiny": -1E-400, "Long": 123456789012345678901234567890, "Frac": 2.50,)"
+      R"( "List": [-0, 1.0e+2, 99999999999999999999]})");
+  EXPECT_EQ(saved.rfind(R"({ "Huge" : 1e400, "Tiny" : -1E-400, "Long" : 123456789012345678901234567890, )"
+                        R"("Frac" : 2.50, "List" : [-0, 1.0e+2, 99999999999999999999], "AppWindowName" : )",
+                        0),
+            0u)
+      << saved;
+}
+
+// A member name the file repeats is one member: it stands where the first
+// one stood and holds the last one's value, and saving writes it once.
+TEST_F(ConfigStoreTest, RepeatedMemberNamesAreOneMemberAtTheFirstPlaceWithTheLastValue) {
+  writeFile("config.json", R"({"XRes": 800, "Other": 1, "Other": [2], "Lang": "ger", "XRes": 640, "Lang": 5})");
+  ASSERT_TRUE(LoadConfig());
+  EXPECT_EQ(Config.XRes, 640);
+  EXPECT_EQ(Config.Lang, "5");
+  ASSERT_TRUE(SaveConfig());
+  EXPECT_EQ(readFile("config.json"),
+            R"({ "XRes" : 640, "Other" : [2], "AppWindowName" : "Glimmerstray", "YRes" : 1080, "FullScr" : true, )"
+            R"("FullScrDesk" : true, "VSync" : true, "Framerate" : 30, "MouseSensitivity" : 100, )"
+            R"("LeftHand" : false, "Mute" : false, "VolSound" : 100, "VolMusic" : 100, "VolSpeech" : 100, )"
+            R"("Lang" : "5" })");
 }
 
 TEST_F(ConfigStoreTest, UnknownMembersKeepTheirPlaces) {

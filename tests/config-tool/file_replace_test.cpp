@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "support/other_user.hpp"
 #include "temp_folder.hpp"
 
 namespace config_tool {
@@ -19,6 +20,12 @@ mode_t permissionsOf(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(::stat(path.c_str(), &info), 0);
   return info.st_mode & 07777;
+}
+
+struct stat fileStatus(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0);
+  return info;
 }
 
 std::size_t entriesIn(const std::string& folder) {
@@ -102,6 +109,46 @@ TEST_F(ReplaceFileContentTest, FileThatMayNotBeWrittenIsRefused) {
   EXPECT_EQ(readFile("config.json"), "old");
   EXPECT_EQ(permissionsOf("config.json"), 0444u);
   EXPECT_EQ(entriesIn("."), 1u);
+}
+
+// A replacement by a new file would need a file made beside it, and would
+// split hard links and drop an owner or group its writer cannot give away:
+// then the file is rewritten in place.
+TEST_F(ReplaceFileContentTest, WritesInPlaceWhereAReplacementWouldNotKeepTheFileAsItWas) {
+  ASSERT_EQ(::chmod(".", 0755), 0);
+  fs::create_directory("locked");
+  writeFile("locked/config.json", "old");
+  ASSERT_EQ(::chmod("locked/config.json", 0666), 0);
+  ASSERT_EQ(::chmod("locked", 0555), 0);
+  const ino_t node = fileStatus("locked/config.json").st_ino;
+  {
+    testing_support::AsOtherUserIfRoot other;
+    const auto replaced = ReplaceFileContent("locked/config.json", "new");
+    EXPECT_TRUE(replaced) << replaced.error();
+  }
+  ASSERT_EQ(::chmod("locked", 0755), 0);
+  EXPECT_EQ(readFile("locked/config.json"), "new");
+  EXPECT_EQ(fileStatus("locked/config.json").st_ino, node);
+  EXPECT_EQ(entriesIn("locked"), 1u);
+
+  writeFile("config.json", "old");
+  fs::create_hard_link("config.json", "copy.json");
+  ASSERT_TRUE(ReplaceFileContent("config.json", "new"));
+  EXPECT_EQ(readFile("copy.json"), "new");
+  EXPECT_EQ(fs::hard_link_count("config.json"), 2u);
+  EXPECT_EQ(entriesIn("."), 3u);
+}
+
+TEST_F(ReplaceFileContentTest, KeepsAnOwnerAndAGroupItCannotGiveAway) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user, which only root can make";
+  ASSERT_EQ(::chmod(".", 0777), 0);
+  testing_support::expectWritesKeepOwnersTheWriterCannotGive(
+      [](const char* file) {
+        const auto replaced = ReplaceFileContent(file, "new");
+        EXPECT_TRUE(replaced) << replaced.error();
+      },
+      "new");
+  EXPECT_EQ(entriesIn("."), 2u);
 }
 
 TEST_F(ReplaceFileContentTest, WriteFailureKeepsTheOldFile) {

@@ -368,6 +368,67 @@ class MainFormTest : public QObject {
                      R"("Lang" : "jap" })"));
   }
 
+  void windowKeepsItsSizeAndCaptionsFitWithALargerDesktopFont() {
+    const QFont desktop = QApplication::font();
+    QApplication::setFont(QFont("DejaVu Sans", 16));
+    {
+      TMainForm form;
+      QCOMPARE(form.minimumSize(), QSize(376, 495));
+      QCOMPARE(form.maximumSize(), QSize(376, 495));
+      const QList<QWidget*> captioned{form.btnSave,        form.btnLoad,       form.lblResolution,
+                                      form.rbWindowed,     form.rbFullscreen,  form.rbFullscreenDesktop,
+                                      form.chkVSync,       form.chkMute,       form.lblSound,
+                                      form.lblSpeech,      form.lblMusic,      form.lblSoundValue,
+                                      form.lblSpeechValue, form.lblMusicValue, form.rbLeftHand,
+                                      form.rbRightHand,    form.lblFramerate,  form.lblFramerateValue,
+                                      form.lblMouseSensitivityValue};
+      for (QWidget* control : captioned) {
+        const QSize needed = control->sizeHint();
+        QVERIFY2(needed.width() <= control->width() && needed.height() <= control->height(),
+                 qPrintable(control->objectName() + QString(" of %1: needs %2 x %3 in %4 x %5")
+                                                        .arg(control->property("text").toString())
+                                                        .arg(needed.width())
+                                                        .arg(needed.height())
+                                                        .arg(control->width())
+                                                        .arg(control->height())));
+      }
+      for (QLabel* wrapped : {form.lblAppWinName, form.lblMouseSensitivity})
+        QVERIFY2(wrapped->heightForWidth(wrapped->width()) <= wrapped->height(), qPrintable(wrapped->text()));
+    }
+    QApplication::setFont(desktop);
+  }
+
+  void tabEntersARadioGroupAtItsCheckedButton() {
+    writeFile("config.json", R"({"FullScr": true, "FullScrDesk": false})");
+    TMainForm form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const auto press = [](int key) { QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key)); };
+
+    form.cmbResolution->setFocus();
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.rbFullscreen);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.chkVSync);
+    press(Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form.rbFullscreen);
+    // The arrow keys move within the group, checking as they go; Tab follows the checked one.
+    press(Qt::Key_Right);
+    QVERIFY(form.rbFullscreenDesktop->isChecked());
+    QCOMPARE(QApplication::focusWidget(), form.rbFullscreenDesktop);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.chkVSync);
+    press(Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form.rbFullscreenDesktop);
+
+    form.tbarMusic->setFocus();
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.rbRightHand);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.cmbLanguage);
+  }
+
   void radioButtonsAreExclusiveInTheirGroup() {
     TMainForm form;
     QRadioButton* modes[] = {form.rbWindowed, form.rbFullscreen, form.rbFullscreenDesktop};

@@ -5,11 +5,11 @@
 # selection as it was; F10 during the intro ends the run at once, with nothing
 # printed and the selection written back. Sound goes to SDL's dummy driver (no
 # sound card here).
-# Usage: player_window_test.sh PATH/TO/glimmerstray PATH/TO/make-demo.sh PATH/TO/make-screens-content.sh
+# Usage: player_window_test.sh PATH/TO/glimmerstray DEMO-FOLDER (made by
+# tools/make-demo.sh; the player runs on a copy, since it writes "states").
 set -euo pipefail
 player="$1"
-make_demo="$2"
-make_screens="$3"
+demo="$2"
 
 # How a run ends once the intro has handed over: the menu is not built yet.
 after_intro="Error: Cannot play: Unknown play: 'META'"
@@ -23,8 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$make_demo" "$work/demo"
-"$make_screens" "$work/demo"
+cp -r "$demo" "$work/demo"
 cd "$work/demo"
 
 start_player() {

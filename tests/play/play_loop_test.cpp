@@ -8,6 +8,7 @@
 #include "core/video/context.hpp"
 #include "play/play.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/video_seam.hpp"
 
 namespace low = core::low;
 using testing_support::readFile;
@@ -30,6 +31,9 @@ constexpr char kRedPng[] =
     "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08"
     "\x02\x00\x00\x00\xfd\xd4\x9a\x73\x00\x00\x00\x10\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00\x44\x0c"
     "\x10\x0a\x00\x1f\xee\x03\xfd\x8b\x5f\x14\xd4\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+
+// The pictures the engine holds for the running play.
+std::size_t pictures(core::Context& ctx) { return core::video::TestSeam::Animages(*ctx.video).size(); }
 
 }  // namespace
 
@@ -158,15 +162,15 @@ TEST_F(PlayLoop, BetweenPlaysTheScreenIsBlackAndTheEngineEmptyButFontsStay) {
          if (!picture) return low::Status{std::unexpected(picture.error())};
          if (auto added = ctx.LangAddFile("words.json"); !added) return added;
          ctx.DrawRect(-ctx.VideoW() / 2, -ctx.VideoH() / 2, ctx.VideoW(), ctx.VideoH(), 255, 255, 255, 255, true);
-         seen.push_back("pictures=" + std::to_string(ctx.video->animages.size()) + " k=" + ctx.LangGet("k"));
+         seen.push_back("pictures=" + std::to_string(pictures(ctx)) + " k=" + ctx.LangGet("k"));
          s.Control->NextPlay = "META";
          return low::Status{};
        }},
       {"META",
        [&](core::Context& ctx, play::state::States& s) {
-         const auto& pixels = ctx.video->pixels;
+         const auto pixels = ctx.video->Pixels();
          const bool black = std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t b) { return b == 0; });
-         seen.push_back("pictures=" + std::to_string(ctx.video->animages.size()) + " k=" + ctx.LangGet("k") +
+         seen.push_back("pictures=" + std::to_string(pictures(ctx)) + " k=" + ctx.LangGet("k") +
                         " black=" + (black ? "yes" : "no") + " fonts=" + (ctx.FontHeight(6) > 0 ? "yes" : "no"));
          s.Control->Terminate = true;
          return low::Status{};

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -29,7 +30,10 @@ class ScriptedEngine {
   // the pointer pixel for pixel.
   void attach(core::Context& ctx, core::config::Config config) {
     ctx_ = &ctx;
-    ctx.time = std::make_unique<core::time::Context>([now = now_] { return *now; });
+    ctx.time = std::make_unique<core::time::Context>([now = now_, step = onSync_, steps = syncs_] {
+      if (*step) (*step)((*steps)++);
+      return *now;
+    });
     ctx.time->Reset();
     config.MouseSensitivity = 100;
     core::input::Source source;
@@ -51,6 +55,14 @@ class ScriptedEngine {
   void setTime(std::int64_t ms) { *now_ = ms; }
   void advance(std::int64_t ms) { *now_ += ms; }
   std::int64_t now() const { return *now_; }
+
+  // Runs `step` at the start of every later engine step, before the clock is
+  // read, with the number of steps it saw before: a test scripts a loop that it
+  // does not drive itself (press keys, move the clock, look at the state).
+  void onSync(std::function<void(std::int64_t)> step) {
+    *onSync_ = std::move(step);
+    *syncs_ = 0;
+  }
 
   // A key press (also a repeat) that the next Sync takes in.
   void keyDown(SDL_Scancode key) { events_.push_back(keyDownEvent(key)); }
@@ -80,6 +92,9 @@ class ScriptedEngine {
  private:
   core::Context* ctx_ = nullptr;
   std::shared_ptr<std::int64_t> now_ = std::make_shared<std::int64_t>(0);
+  // Shared with the clock, which may outlive this script.
+  std::shared_ptr<std::function<void(std::int64_t)>> onSync_ = std::make_shared<std::function<void(std::int64_t)>>();
+  std::shared_ptr<std::int64_t> syncs_ = std::make_shared<std::int64_t>(0);
   std::deque<SDL_Event> events_;
   std::array<std::uint8_t, SDL_NUM_SCANCODES> keys_{};
   std::uint32_t buttons_ = 0;

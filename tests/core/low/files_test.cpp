@@ -7,6 +7,7 @@
 
 #include "core/low/files.hpp"
 #include "core/low/json.hpp"
+#include "support/other_user.hpp"
 #include "support/temp_dir.hpp"
 
 namespace low = core::low;
@@ -15,6 +16,11 @@ using testing_support::readFile;
 using testing_support::writeFile;
 
 namespace {
+struct stat statOf(const char* path) {
+  struct stat info{};
+  ::stat(path, &info);
+  return info;
+}
 mode_t modeOf(const char* path) {
   struct stat info{};
   ::stat(path, &info);
@@ -100,17 +106,44 @@ TEST(EncodeJSON, LoopOfSymbolicLinksFailsAndStaysALoop) {
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
 
-TEST(EncodeJSON, FailureIsReportedAndLeavesTheOldFileIntact) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+// A replacement by a new file would need a file made beside it, and would
+// split hard links and drop an owner or group its writer cannot give away:
+// then the file is rewritten in place.
+TEST(EncodeJSON, WritesInPlaceWhereAReplacementWouldNotKeepTheFileAsItWas) {
   testing_support::TempDir dir;
+  ASSERT_EQ(::chmod(".", 0755), 0);
   fs::create_directory("locked");
   writeFile("locked/state.json", "\"old\"");
-  ::chmod("locked", 0555);
-  auto result = low::EncodeJSON("locked/state.json", std::string("new"));
-  ::chmod("locked", 0755);
-  ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().text.starts_with("Cannot write json: ")) << result.error().text;
-  EXPECT_EQ(readFile("locked/state.json"), "\"old\"");
+  ASSERT_EQ(::chmod("locked/state.json", 0666), 0);
+  ASSERT_EQ(::chmod("locked", 0555), 0);
+  const ino_t lockedNode = statOf("locked/state.json").st_ino;
+  {
+    testing_support::AsOtherUserIfRoot other;
+    auto written = low::EncodeJSON("locked/state.json", std::string("new"));
+    EXPECT_TRUE(written) << written.error().text;
+  }
+  EXPECT_EQ(readFile("locked/state.json"), "\"new\"");
+  EXPECT_EQ(statOf("locked/state.json").st_ino, lockedNode);
+
+  writeFile("a.json", "\"old\"");
+  fs::create_hard_link("a.json", "b.json");
+  ASSERT_TRUE(low::EncodeJSON("a.json", std::string("new")));
+  EXPECT_EQ(readFile("b.json"), "\"new\"");
+  EXPECT_EQ(fs::hard_link_count("a.json"), 2u);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
+}
+
+TEST(EncodeJSON, KeepsAnOwnerAndAGroupItCannotGiveAway) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user, which only root can make";
+  testing_support::TempDir dir;
+  ASSERT_EQ(::chmod(".", 0777), 0);
+  testing_support::expectWritesKeepOwnersTheWriterCannotGive(
+      [](const char* file) {
+        auto written = low::EncodeJSON(file, std::string("new"));
+        EXPECT_TRUE(written) << written.error().text;
+      },
+      "\"new\"");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
 
 TEST(EncodeJSON, MissingFolderIsAWriteError) {
@@ -129,4 +162,44 @@ TEST(EncodeJSON, FailedRenameLeavesNoTemporaryFile) {
   EXPECT_TRUE(result.error().text.starts_with("Cannot write json: ")) << result.error().text;
   EXPECT_TRUE(fs::is_directory("states/verse.json/inner"));
   EXPECT_EQ(std::distance(fs::directory_iterator("states"), fs::directory_iterator()), 1);
+}
+
+TEST(FreshFolder, AppearsWholeUnderItsNameOrNotAtAll) {
+  testing_support::TempDir dir;
+  {
+    auto fresh = low::FreshFolder::Make("states/alpha", 0775);
+    ASSERT_TRUE(fresh) << fresh.error().text;
+    EXPECT_TRUE(fs::is_directory("states"));
+    ASSERT_TRUE(low::EncodeJSON(fresh->Path() + "/place.json", std::string("gate")));
+    EXPECT_FALSE(fs::exists("states/alpha"));
+    ASSERT_TRUE(fresh->Commit());
+  }
+  EXPECT_EQ(readFile("states/alpha/place.json"), "\"gate\"");
+  EXPECT_EQ(std::distance(fs::directory_iterator("states"), fs::directory_iterator()), 1);
+
+  // Given up before Commit: nothing stays.
+  {
+    auto fresh = low::FreshFolder::Make("states/beta", 0775);
+    ASSERT_TRUE(fresh);
+    writeFile(fresh->Path() + "/places.json", "[]");
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator("states"), fs::directory_iterator()), 1);
+
+  // A Commit that cannot rename (the name is taken by a folder with files) removes the fresh folder.
+  {
+    auto fresh = low::FreshFolder::Make("states/alpha", 0775);
+    ASSERT_TRUE(fresh);
+    writeFile(fresh->Path() + "/place.json", "\"hall\"");
+    auto committed = fresh->Commit();
+    ASSERT_FALSE(committed);
+    EXPECT_EQ(committed.error().text, "Directory not empty");
+  }
+  EXPECT_EQ(readFile("states/alpha/place.json"), "\"gate\"");
+  EXPECT_EQ(std::distance(fs::directory_iterator("states"), fs::directory_iterator()), 1);
+
+  // A parent that is a file.
+  writeFile("plain", "");
+  auto blocked = low::FreshFolder::Make("plain/alpha", 0775);
+  ASSERT_FALSE(blocked);
+  EXPECT_EQ(blocked.error().text, "Not a directory");
 }

@@ -53,6 +53,14 @@ struct CaseTwins {
   }
 };
 
+struct Floating {
+  double Rate = 2;
+  template <class Self, class Visit>
+  static void jsonFields(Self& self, Visit&& visit) {
+    visit("Rate", self.Rate);
+  }
+};
+
 low::Status bind(const std::string& json, Record& record) {
   auto value = low::ParseJSON(json);
   if (!value) return std::unexpected(value.error());
@@ -151,10 +159,97 @@ TEST(DecodeJSON, FirstMismatchIsTheOneReported) {
   EXPECT_NE(result.error().text.find("'XRes'"), std::string::npos) << result.error().text;
 }
 
-TEST(DecodeJSON, UnknownMembersOfAnyTypeAreSkipped) {
+TEST(DecodeJSON, UnknownMembersOfAnyWellFormedValueAreSkipped) {
+  const char* members[] = {
+      R"("Other":{"x":[1,{"y":null}]})",
+      R"("More":[true])",
+      R"("Num":1.5)",
+      // Beyond the range of a double, both ways, and beyond 64 bits.
+      R"("Big":1e400)",
+      R"("Small":-1E-400)",
+      R"("Long":-123456789012345678901234567890)",
+      // Escaped surrogates without their partners.
+      R"("Lone":"\ud800")",
+      R"("Low":["\udc00x"])",
+  };
+  for (const char* member : members) {
+    Record record;
+    const std::string json = std::string("{") + member + R"(,"XRes":3})";
+    ASSERT_TRUE(bind(json, record)) << json;
+    EXPECT_EQ(record.XRes, 3) << json;
+  }
+}
+
+TEST(DecodeJSON, EscapedSurrogatesPairUpOrReadAsReplacementCharacters) {
+  struct Case {
+    const char* json;
+    std::string text;
+  };
+  const Case cases[] = {
+      {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+      {R"("a\ud800")", "a\xEF\xBF\xBD"},
+      {R"("\udc00\ud800")", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {R"("\ud800\u0041")", "\xEF\xBF\xBD" "A"},
+      {R"("\u00e9\u20AC\/\b\f\n\r\t")", "\xC3\xA9\xE2\x82\xAC/\b\f\n\r\t"},
+  };
+  for (const Case& c : cases) {
+    auto value = low::ParseJSON(c.json);
+    ASSERT_TRUE(value) << c.json << ": " << value.error().text;
+    std::string text;
+    ASSERT_TRUE(low::BindJSON(*value, text)) << c.json;
+    EXPECT_EQ(text, c.text) << c.json;
+  }
+}
+
+TEST(DecodeJSON, NumberBeyondTheRangeOfItsFieldIsAMismatch) {
   Record record;
-  ASSERT_TRUE(bind(R"({"Other":{"x":[1,{"y":null}]},"More":[true],"Num":1.5,"XRes":3})", record));
-  EXPECT_EQ(record.XRes, 3);
+  auto result = bind(R"({"XRes":1e400})", record);
+  ASSERT_FALSE(result);
+  EXPECT_NE(result.error().text.find("number 1e400"), std::string::npos) << result.error().text;
+  EXPECT_EQ(record.XRes, 7);
+
+  Floating floating;
+  auto value = low::ParseJSON(R"({"Rate":-1e400})");
+  ASSERT_TRUE(value);
+  EXPECT_FALSE(low::BindJSON(*value, floating));
+  EXPECT_EQ(floating.Rate, 2);
+}
+
+TEST(ParseJSON, RefusesWhatTheGrammarDoesNot) {
+  using namespace std::string_literals;
+  const std::string texts[] = {
+      "{\"XRes\":640}\0garbage"s,
+      "{\"XRes\":640}\0"s,
+      "\0{}"s,
+      "{\"a\":1,}",
+      "[1,]",
+      "{'a':1}",
+      "{\"a\" 1}",
+      "[01]",
+      "[1.]",
+      "[.5]",
+      "[-]",
+      "[1e]",
+      "[+1]",
+      "[tru]",
+      "[NaN]",
+      "\"a\tb\"",
+      "\"\\x\"",
+      "\"\\u12G4\"",
+      "\"caf\xE9\"",
+      "\"\xED\xA0\x80\"",  // a surrogate written as bytes
+      "\"\xC0\xAF\"",      // an overlong form
+      "\"open",
+      "[1 2]",
+      "{\"a\":1}}",
+  };
+  for (const std::string& text : texts) {
+    auto value = low::ParseJSON(text);
+    EXPECT_FALSE(value) << testing::PrintToString(text);
+  }
+  auto located = low::ParseJSON("{\n  \"a\": x}");
+  ASSERT_FALSE(located);
+  EXPECT_TRUE(located.error().text.starts_with("syntax error at line 2, column 8: ")) << located.error().text;
 }
 
 TEST(DecodeJSON, FileErrorsCarryTheirSentences) {
@@ -219,8 +314,12 @@ TEST(EncodeJSON, CompactRecordInFieldOrderWithSortedMaps) {
             R"("Sub":{"Name":"sub","Count":1},"Items":[]})");
 }
 
-TEST(EncodeJSON, TextThatIsNotUtf8CannotBeMarshalled) {
-  auto text = low::MarshalJSON(std::string("\xff"));
-  ASSERT_FALSE(text);
-  EXPECT_TRUE(text.error().text.starts_with("Cannot marshal json data: ")) << text.error().text;
+TEST(EncodeJSON, BytesThatAreNotUtf8AreWrittenAsReplacementCharacters) {
+  auto text = low::MarshalJSON(std::vector<std::string>{"caf\xE9", "\xff\xfe", "ok \xC3\xA9"});
+  ASSERT_TRUE(text) << text.error().text;
+  EXPECT_EQ(*text, "[\"caf\xEF\xBF\xBD\",\"\xEF\xBF\xBD\xEF\xBF\xBD\",\"ok \xC3\xA9\"]");
+  std::map<std::string, std::string> keyed{{"k\x80", "v"}};
+  auto map = low::MarshalJSON(keyed);
+  ASSERT_TRUE(map);
+  EXPECT_EQ(*map, "{\"k\xEF\xBF\xBD\":\"v\"}");
 }

@@ -30,3 +30,51 @@ TEST(StringsHave, ComparesBytes) {
   EXPECT_FALSE(low::StringsHave({"eng"}, "Eng"));
   EXPECT_TRUE(low::StringsHave({"fra", "eng"}, "eng"));
 }
+
+TEST(Utf8, CharacterLengthsAndIllFormedStarts) {
+  struct Case {
+    std::string text;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"a", 1},
+      {"\xC2\xB7x", 2},           // middle dot
+      {"\xE2\x82\xAC", 3},        // euro sign
+      {"\xF0\x9F\x98\x80", 4},    // highest plane in use
+      {"\xF4\x8F\xBF\xBF", 4},    // U+10FFFF
+      {"", 0},
+      {"\x80", 0},                // stray continuation byte
+      {"\xC0\xAF", 0},            // overlong slash
+      {"\xC1\xBF", 0},
+      {"\xE0\x9F\xBF", 0},        // overlong three-byte form
+      {"\xED\xA0\x80", 0},        // surrogate
+      {"\xF0\x8F\xBF\xBF", 0},    // overlong four-byte form
+      {"\xF4\x90\x80\x80", 0},    // beyond U+10FFFF
+      {"\xF5\x80\x80\x80", 0},
+      {"\xE2\x82", 0},            // cut short
+      {"\xE2\x28\xA1", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(low::Utf8CharLength(c.text), c.length) << testing::PrintToString(c.text);
+  EXPECT_TRUE(low::IsUtf8("caf\xC3\xA9 \xE2\x82\xAC"));
+  EXPECT_TRUE(low::IsUtf8(""));
+  EXPECT_FALSE(low::IsUtf8("caf\xE9"));
+  EXPECT_FALSE(low::IsUtf8("ok\xE2\x82"));
+}
+
+TEST(Utf8, ShowingATextEscapesOnlyIllFormedBytes) {
+  EXPECT_EQ(low::ShowUtf8("caf\xE9-\xC3\xA9"), "caf\\xE9-\xC3\xA9");
+  EXPECT_EQ(low::ShowUtf8("\xE2\x82!"), "\\xE2\\x82!");
+  EXPECT_EQ(low::ShowUtf8("plain"), "plain");
+}
+
+TEST(Utf8, PrefixesAndLengthsCountCharacters) {
+  const std::string text = "01\xC2\xB7g\xE2\x82\xAC";  // "01·g€"
+  EXPECT_EQ(low::Utf8PrefixBytes(text, 0), 0u);
+  EXPECT_EQ(low::Utf8PrefixBytes(text, 2), 2u);
+  EXPECT_EQ(low::Utf8PrefixBytes(text, 3), 4u);
+  EXPECT_EQ(low::Utf8PrefixBytes(text, 5), 8u);
+  EXPECT_EQ(low::Utf8PrefixBytes(text, 6), std::string_view::npos);
+  EXPECT_EQ(low::Utf8PrefixBytes("a\xE2\x82", 2), std::string_view::npos);
+  EXPECT_EQ(low::Utf8Length(text), 5u);
+  EXPECT_EQ(low::Utf8Length(""), 0u);
+}

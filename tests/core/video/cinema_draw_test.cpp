@@ -7,6 +7,7 @@
 #include "canvas.hpp"
 #include "clip_fixtures.hpp"
 #include "core/video/context.hpp"
+#include "support/video_seam.hpp"
 
 namespace core::video {
 namespace {
@@ -29,21 +30,16 @@ std::shared_ptr<Animage> solidCinema(std::int64_t w, std::int64_t h, std::initia
   return cinema;
 }
 
-// A video part with only a frame buffer, two drawing workers and the cinema pair.
+// A 16 x 8 video part with only a frame buffer, two drawing workers and the cinema pair.
 struct CinemaDraw : ::testing::Test {
-  Context video;
-  CinemaDraw() { resize(16, 8); }
-  void resize(std::int64_t w, std::int64_t h) {
-    video.width = w;
-    video.height = h;
-    video.pixels.assign(static_cast<std::size_t>(w * h * 4), 0);
-    video.pool = std::make_unique<WorkerPool>(2);
-  }
+  Context video = TestSeam::Headless(16, 8, 0, 2);
+  AnimagePair& pair = TestSeam::Cinemas(video);
+  void clearBuffer() { video.ForceClear(); }
   std::uint8_t blue(std::int64_t x, std::int64_t y) const {
-    return video.pixels[static_cast<std::size_t>((y * video.width + x) * 4)];
+    return video.Pixels()[static_cast<std::size_t>((y * video.W() + x) * 4)];
   }
-  void setFront(std::shared_ptr<Animage> c) { video.cinemasPair->put(video.cinemasPair->thisSlot(), std::move(c)); }
-  void setBack(std::shared_ptr<Animage> c) { video.cinemasPair->put(1 - video.cinemasPair->thisSlot(), std::move(c)); }
+  void setFront(std::shared_ptr<Animage> c) { pair.put(pair.thisSlot(), std::move(c)); }
+  void setBack(std::shared_ptr<Animage> c) { pair.put(1 - pair.thisSlot(), std::move(c)); }
 };
 
 TEST_F(CinemaDraw, SingleIsFittedAndCentredLeavingTheRestUntouched) {
@@ -74,12 +70,12 @@ TEST_F(CinemaDraw, NothingWhileLockedOrWithoutAReadyFront) {
   video.DrawCinemaSingle();
   video.DrawCinemaTransit(0.5, {0, 0}, -1);
   // A front without frames draws nothing, alone or in a transit.
-  video.UnlockDraw();
+  TestSeam::UnlockDraw(video);
   setFront(solidCinema(0, 0, {}));
   video.DrawCinemaSingle();
   setBack(solidCinema(0, 0, {}));
   video.DrawCinemaTransit(0.5, {8, 4}, 4);
-  for (std::uint8_t b : video.pixels) ASSERT_EQ(b, 0);
+  for (std::uint8_t b : video.Pixels()) ASSERT_EQ(b, 0);
 }
 
 TEST_F(CinemaDraw, CrossFadeBlendsFrontThenBack) {
@@ -92,7 +88,7 @@ TEST_F(CinemaDraw, CrossFadeBlendsFrontThenBack) {
   // 63; l = 0.3 gives alphas 179 and 76: 178, then 125. A rectangle without
   // width cross-fades as well.
   for (const Case& c : {Case{0.5, -1, 63}, Case{0.3, -1, 125}, Case{0.5, 0, 63}}) {
-    resize(16, 8);
+    clearBuffer();
     setFront(solidCinema(16, 8, {{255, 255, 255}}));
     setBack(solidCinema(8, 4, {{0, 0, 0}}));
     video.DrawCinemaTransit(c.lambda, {8, 4}, c.rectWidth);
@@ -104,11 +100,11 @@ TEST_F(CinemaDraw, TransitWithoutBackDrawsTheFrontAloneWithoutFrontNothing) {
   setFront(solidCinema(16, 8, {{200, 0, 0}}));
   video.DrawCinemaTransit(0.5, {8, 4}, 4);
   EXPECT_EQ(blue(0, 0), 200);
-  resize(16, 8);
+  clearBuffer();
   setFront(nullptr);
   setBack(solidCinema(16, 8, {{200, 0, 0}}));
   video.DrawCinemaTransit(0.5, {8, 4}, 4);
-  for (std::uint8_t b : video.pixels) ASSERT_EQ(b, 0);
+  for (std::uint8_t b : video.Pixels()) ASSERT_EQ(b, 0);
 }
 
 TEST_F(CinemaDraw, ZoomStartsWithTheBackOverThePortalRectangle) {
@@ -120,7 +116,7 @@ TEST_F(CinemaDraw, ZoomStartsWithTheBackOverThePortalRectangle) {
   video.DrawCinemaTransit(0, {12, 4}, 4);
   EXPECT_EQ(blue(0, 0), 100);
   EXPECT_EQ(blue(11, 3), 100);
-  resize(16, 8);
+  clearBuffer();
   video.DrawCinemaTransit(1, {12, 4}, 4);
   EXPECT_EQ(blue(0, 0), 200);
   EXPECT_EQ(blue(15, 7), 200);
@@ -149,14 +145,14 @@ TEST_F(CinemaDraw, FlipFreesTheOldFrontAndShowsTheBack) {
   const auto back = solidCinema(2, 2, {{2, 2, 2}});
   setBack(back);
   video.FlipCinemas();
-  EXPECT_EQ(video.cinemasPair->front(), back);
-  EXPECT_FALSE(video.cinemasPair->slot(1 - video.cinemasPair->thisSlot()));
-  video.cinemaDisposer->Flush();
+  EXPECT_EQ(pair.front(), back);
+  EXPECT_FALSE(pair.slot(1 - pair.thisSlot()));
+  TestSeam::CinemaDisposer(video).Flush();
   EXPECT_TRUE(watch.expired());
 }
 
 TEST_F(CinemaDraw, SyncStepsReadyCinemasInBothSlots) {
-  video.framerate = 1000;
+  TestSeam::Framerate(video) = 1000;
   auto front = solidCinema(2, 2, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
   auto back = solidCinema(2, 2, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
   auto waiting = solidCinema(2, 2, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
@@ -178,9 +174,9 @@ TEST_F(CinemaDraw, CleanEmptiesBothSlotsKeepingTheFrontIndex) {
   setFront(solidCinema(2, 2, {{1, 1, 1}}));
   setBack(solidCinema(2, 2, {{1, 1, 1}}));
   video.Clean();
-  EXPECT_EQ(video.cinemasPair->thisSlot(), 1);
-  EXPECT_FALSE(video.cinemasPair->slot(0));
-  EXPECT_FALSE(video.cinemasPair->slot(1));
+  EXPECT_EQ(pair.thisSlot(), 1);
+  EXPECT_FALSE(pair.slot(0));
+  EXPECT_FALSE(pair.slot(1));
 }
 
 TEST_F(CinemaDraw, BusyPairDropsTheRequestUnsignalled) {
@@ -192,8 +188,8 @@ TEST_F(CinemaDraw, BusyPairDropsTheRequestUnsignalled) {
   EXPECT_TRUE(wait1.Wait());
   EXPECT_FALSE(wait2.Poll());
   video.FlipCinemas();
-  ASSERT_TRUE(video.cinemasPair->front());
-  EXPECT_EQ(video.cinemasPair->front()->frames.size(), 5u);
+  ASSERT_TRUE(pair.front());
+  EXPECT_EQ(pair.front()->frames.size(), 5u);
   EXPECT_FALSE(wait2.Poll());
 }
 
@@ -210,8 +206,8 @@ TEST_F(CinemaDraw, CleanAndDropDuringLongLoadsEndQuickly) {
       video.Clean();
     // The clip takes far longer to decode than this: an empty slot shows the load was cut short.
     EXPECT_EQ(wait.Poll(), true);
-    EXPECT_FALSE(video.cinemasPair->busy());
-    EXPECT_FALSE(video.cinemasPair->back());
+    EXPECT_FALSE(pair.busy());
+    EXPECT_FALSE(pair.back());
   }
 }
 
@@ -228,8 +224,8 @@ TEST_F(CinemaDraw, CleanDuringALoadFromANamedPipeReturnsAtOnce) {
     FAIL() << "Clean waited for the loader blocked on the pipe";
   }
   EXPECT_EQ(wait.Poll(), true);
-  EXPECT_FALSE(video.cinemasPair->busy());
-  EXPECT_FALSE(video.cinemasPair->back());
+  EXPECT_FALSE(pair.busy());
+  EXPECT_FALSE(pair.back());
 }
 
 }  // namespace

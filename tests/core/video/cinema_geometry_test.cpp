@@ -59,6 +59,17 @@ TEST(TransitCinemas, ZoomFromThePortalRectangle) {
   }
 }
 
+TEST(TransitCinemas, BackCentreTruncatesTwice) {
+  // Rectangle centred one pixel right of the clip's centre (dx = 1) at 0.25:
+  // truncate(truncate(1 * 1.5) * 0.75) = 0, where a single truncation of
+  // 1.5 * 0.75 would give 1. The back is 840 x 472 (0.65625 of the clip).
+  const auto t = transitCinemas(1920, 1080, 1280, 720, 1280, 720, 0.25, 641, 360, 320);
+  ASSERT_TRUE(t.front && t.back);
+  EXPECT_EQ(*t.back, (P{0 - 420, -236, 840, 472, 64}));
+  // The front's centre truncates once: (1 * -6) * 0.25 = -1.5 gives -1; 2.625 of the clip.
+  EXPECT_EQ(*t.front, (P{-1 - 1680, -945, 3360, 1890, 192}));
+}
+
 TEST(TransitCinemas, DegenerateZoomCrossFadesOrLeavesOut) {
   const auto fade = transitCinemas(1920, 1080, 1280, 720, 1280, 720, 0.5, 0, 0, -1);
   // A rectangle without width, or a cinema without frames: the zoom would divide by zero.

@@ -56,6 +56,10 @@ TEST_F(PairFixture, LoadFillsTheBackSlotRunningThenFlipShowsIt) {
 }
 
 TEST_F(PairFixture, FailedLoadEmptiesTheBackAndStillSignals) {
+  load("count.mp4").Wait();
+  disposer.Dispose(pair.flip());
+  const auto shown = pair.front();
+  ASSERT_TRUE(shown);
   for (const char* name : {"missing.mp4", "audio.wav", "truncated.mp4", "resized.ts"}) {
     SCOPED_TRACE(name);
     // A cinema already in the back slot is replaced by the failed one, then emptied.
@@ -65,11 +69,13 @@ TEST_F(PairFixture, FailedLoadEmptiesTheBackAndStillSignals) {
     EXPECT_FALSE(pair.busy());
     EXPECT_FALSE(pair.slot(1 - pair.thisSlot()));
   }
-  // A flip after a failed load leaves both slots empty; a second changes nothing visible.
-  disposer.Dispose(pair.flip());
+  EXPECT_EQ(pair.front(), shown);
+  // A flip after a failed load releases what was shown and leaves both slots
+  // empty; a second changes nothing visible.
+  EXPECT_EQ(pair.flip(), shown);
   EXPECT_FALSE(pair.slot(0));
   EXPECT_FALSE(pair.slot(1));
-  disposer.Dispose(pair.flip());
+  EXPECT_FALSE(pair.flip());
   EXPECT_FALSE(pair.front());
   EXPECT_FALSE(pair.back());
 }

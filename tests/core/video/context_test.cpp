@@ -8,8 +8,24 @@
 #include <SDL.h>
 
 #include "canvas.hpp"
+#include "support/video_seam.hpp"
 
 namespace video = core::video;
+
+// What Init asked SDL_CreateRenderer for, recorded on the way through (the
+// test links with --wrap): the software renderer of SDL's dummy driver reports
+// presenting in step with the display whatever it was asked.
+struct RendererRequest {
+  int index = 0;
+  Uint32 flags = 0;
+};
+RendererRequest rendererAsked;
+
+extern "C" SDL_Renderer* __real_SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags);
+extern "C" SDL_Renderer* __wrap_SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags) {
+  rendererAsked = {index, flags};
+  return __real_SDL_CreateRenderer(window, index, flags);
+}
 
 namespace {
 
@@ -36,14 +52,10 @@ class VideoInitTest : public ::testing::Test {
   }
 };
 
+using Seam = video::TestSeam;
+
 // A context with only a frame buffer, for the draws that need no window.
-video::Context rawContext(std::int64_t w, std::int64_t h, std::uint8_t fill) {
-  video::Context ctx;
-  ctx.width = w;
-  ctx.height = h;
-  ctx.pixels.assign(static_cast<std::size_t>(w * h * 4), fill);
-  return ctx;
-}
+video::Context rawContext(std::int64_t w, std::int64_t h, std::uint8_t fill) { return Seam::Headless(w, h, fill); }
 
 }  // namespace
 
@@ -73,13 +85,47 @@ TEST_F(VideoInitTest, OpensTheWindowAndMakesABlackBuffer) {
   EXPECT_EQ(ctx->W(), 320);
   EXPECT_EQ(ctx->H(), 200);
   EXPECT_EQ(ctx->NumCPU(), 3);
-  EXPECT_EQ(ctx->pixels.size(), 320u * 200 * 4);
-  EXPECT_EQ(std::count(ctx->pixels.begin(), ctx->pixels.end(), 0), 320 * 200 * 4);
-  EXPECT_FALSE(ctx->drawlock);
+  EXPECT_EQ(Seam::Pixels(*ctx).size(), 320u * 200 * 4);
+  EXPECT_EQ(std::count(Seam::Pixels(*ctx).begin(), Seam::Pixels(*ctx).end(), 0), 320 * 200 * 4);
+  EXPECT_FALSE(ctx->DrawLocked());
   EXPECT_EQ(ctx->FPS(), 0.0);
-  EXPECT_TRUE(ctx->window && ctx->renderer && ctx->screen);
+  EXPECT_TRUE(Seam::Window(*ctx) && Seam::Renderer(*ctx) && Seam::Texture(*ctx));
   ctx->Drop();
-  EXPECT_FALSE(ctx->window || ctx->renderer || ctx->screen);
+  EXPECT_FALSE(Seam::Window(*ctx) || Seam::Renderer(*ctx) || Seam::Texture(*ctx));
+}
+
+TEST_F(VideoInitTest, SetsUpTheRendererTextureCursorAndScreenSaver) {
+  for (const bool vsync : {false, true}) {
+    // What Init must change, set the other way first.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_EnableScreenSaver();
+    config.VSync = vsync;
+    auto ctx = open();
+    ASSERT_TRUE(ctx);
+    EXPECT_EQ(rendererAsked.index, -1);
+    EXPECT_EQ(rendererAsked.flags, vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
+    SDL_Renderer* renderer = Seam::Renderer(*ctx);
+    int logicalW = 0, logicalH = 0;
+    SDL_RenderGetLogicalSize(renderer, &logicalW, &logicalH);
+    EXPECT_EQ(logicalW, 320);
+    EXPECT_EQ(logicalH, 200);
+    // The texture takes its filtering from the hint as it is made.
+    SDL_Texture* texture = Seam::Texture(*ctx).get();
+    SDL_ScaleMode scale{};
+    ASSERT_EQ(SDL_GetTextureScaleMode(texture, &scale), 0) << SDL_GetError();
+    EXPECT_EQ(scale, SDL_ScaleModeLinear);
+    Uint32 format = 0;
+    int access = 0, w = 0, h = 0;
+    ASSERT_EQ(SDL_QueryTexture(texture, &format, &access, &w, &h), 0) << SDL_GetError();
+    EXPECT_EQ(format, static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
+    EXPECT_EQ(access, SDL_TEXTUREACCESS_STREAMING);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    ctx->Drop();
+  }
 }
 
 TEST_F(VideoInitTest, SizeZeroIsTakenFromTheDisplayAndWrittenBack) {
@@ -121,12 +167,12 @@ TEST_F(VideoInitTest, WindowModeFollowsFullScrAndFullScrDesk) {
     ASSERT_TRUE(ctx);
     const std::string label = std::string("FullScr ") + (c.fullScr ? "set" : "clear") + ", FullScrDesk " +
                               (c.fullScrDesk ? "set" : "clear");
-    EXPECT_EQ(SDL_GetWindowFlags(ctx->window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP, c.fullscreenFlags) << label;
+    EXPECT_EQ(SDL_GetWindowFlags(Seam::Window(*ctx)) & SDL_WINDOW_FULLSCREEN_DESKTOP, c.fullscreenFlags) << label;
     EXPECT_EQ(ctx->W(), c.w) << label;
     EXPECT_EQ(ctx->H(), c.h) << label;
     EXPECT_EQ(config.XRes, c.w) << label;
     EXPECT_EQ(config.YRes, c.h) << label;
-    EXPECT_EQ(ctx->pixels.size(), static_cast<std::size_t>(c.w * c.h * 4)) << label;
+    EXPECT_EQ(Seam::Pixels(*ctx).size(), static_cast<std::size_t>(c.w * c.h * 4)) << label;
     ctx->Drop();
   }
 }
@@ -147,10 +193,10 @@ TEST_F(VideoInitTest, PresentsOncePerIntervalWithoutMakingUpLatePasses) {
     ctx->LockDraw();
     ctx->Sync(pass.ticks);
     shows += pass.presents;
-    EXPECT_EQ(ctx->numshows, shows) << "ticks " << pass.ticks;
-    EXPECT_EQ(ctx->drawlock, !pass.presents) << "ticks " << pass.ticks;
+    EXPECT_EQ(Seam::NumShows(*ctx), shows) << "ticks " << pass.ticks;
+    EXPECT_EQ(ctx->DrawLocked(), !pass.presents) << "ticks " << pass.ticks;
   }
-  EXPECT_EQ(ctx->lastsynctick, 103);
+  EXPECT_EQ(Seam::LastSyncTick(*ctx), 103);
 }
 
 TEST_F(VideoInitTest, AboveOneThousandFramesEveryPassPresents) {
@@ -158,7 +204,7 @@ TEST_F(VideoInitTest, AboveOneThousandFramesEveryPassPresents) {
   auto ctx = open();
   ASSERT_TRUE(ctx);
   for (std::int64_t t : {0, 0, 1, 1}) ctx->Sync(t);
-  EXPECT_EQ(ctx->numshows, 4);
+  EXPECT_EQ(Seam::NumShows(*ctx), 4);
 }
 
 TEST_F(VideoInitTest, AnimationsMoveOnlyAtAFrameStep) {
@@ -168,8 +214,8 @@ TEST_F(VideoInitTest, AnimationsMoveOnlyAtAFrameStep) {
   for (int i = 0; i < 3; ++i) animg->frames.push_back(video::MakeFrame(1, 1));
   animg->Run(1.0, 0, -1);  // frame 1 at 500 ms
   video::Animage* held = animg.get();
-  ctx->animages.push_back(std::move(animg));
-  ctx->lastsynctick = 480;
+  Seam::Animages(*ctx).push_back(std::move(animg));
+  Seam::LastSyncTick(*ctx) = 480;
   ctx->Sync(512);  // one millisecond short of the due time
   EXPECT_EQ(held->curr, 0);
   ctx->Sync(513);
@@ -180,10 +226,10 @@ TEST_F(VideoInitTest, FpsCountsEveryPresentationSinceStart) {
   auto ctx = open();
   ASSERT_TRUE(ctx);
   ctx->ForceShow();
-  EXPECT_EQ(ctx->numshows, 1);
+  EXPECT_EQ(Seam::NumShows(*ctx), 1);
   EXPECT_EQ(ctx->FPS(), 0.0) << "ForceShow does not update fps";
-  EXPECT_EQ(ctx->lastsynctick, 0);
-  ctx->numshows = 299;
+  EXPECT_EQ(Seam::LastSyncTick(*ctx), 0);
+  Seam::NumShows(*ctx) = 299;
   ctx->Sync(9999);
   EXPECT_EQ(ctx->FPS(), 30.0);
 }
@@ -191,18 +237,18 @@ TEST_F(VideoInitTest, FpsCountsEveryPresentationSinceStart) {
 TEST_F(VideoInitTest, FailedPresentationStillUnlocksAndKeepsPacing) {
   auto ctx = open();
   ASSERT_TRUE(ctx);
-  ctx->screen.reset();  // the upload now fails
-  EXPECT_FALSE(ctx->show());
+  Seam::Texture(*ctx).reset();  // the upload now fails
+  EXPECT_FALSE(Seam::Show(*ctx));
   ctx->LockDraw();
   ctx->Sync(40);
-  EXPECT_FALSE(ctx->drawlock);
-  EXPECT_EQ(ctx->numshows, 0);
-  EXPECT_EQ(ctx->lastsynctick, 40);
+  EXPECT_FALSE(ctx->DrawLocked());
+  EXPECT_EQ(Seam::NumShows(*ctx), 0);
+  EXPECT_EQ(Seam::LastSyncTick(*ctx), 40);
   EXPECT_EQ(ctx->FPS(), 0.0);
-  ctx->screen.reset(SDL_CreateTexture(ctx->renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      320, 200));
+  Seam::Texture(*ctx).reset(
+      SDL_CreateTexture(Seam::Renderer(*ctx), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200));
   ctx->Sync(73);
-  EXPECT_EQ(ctx->numshows, 1);
+  EXPECT_EQ(Seam::NumShows(*ctx), 1);
 }
 
 TEST_F(VideoInitTest, ForceShowLeavesTheLockAlone) {
@@ -211,21 +257,21 @@ TEST_F(VideoInitTest, ForceShowLeavesTheLockAlone) {
   ctx->LockDraw();
   ctx->ForceClear();
   ctx->ForceShow();
-  EXPECT_TRUE(ctx->drawlock);
-  EXPECT_EQ(ctx->numshows, 1);
+  EXPECT_TRUE(ctx->DrawLocked());
+  EXPECT_EQ(Seam::NumShows(*ctx), 1);
 }
 
 TEST(VideoClear, OnlyForceClearWorksWhileLocked) {
   video::Context ctx = rawContext(3, 2, 90);
   ctx.LockDraw();
   ctx.Clear();
-  EXPECT_EQ(std::count(ctx.pixels.begin(), ctx.pixels.end(), 90), 24);
+  EXPECT_EQ(std::count(Seam::Pixels(ctx).begin(), Seam::Pixels(ctx).end(), 90), 24);
   ctx.ForceClear();
-  EXPECT_EQ(std::count(ctx.pixels.begin(), ctx.pixels.end(), 0), 24);
-  ctx.pixels.assign(24, 90);
-  ctx.UnlockDraw();
+  EXPECT_EQ(std::count(Seam::Pixels(ctx).begin(), Seam::Pixels(ctx).end(), 0), 24);
+  Seam::Pixels(ctx).assign(24, 90);
+  Seam::UnlockDraw(ctx);
   ctx.Clear();
-  EXPECT_EQ(std::count(ctx.pixels.begin(), ctx.pixels.end(), 0), 24);
+  EXPECT_EQ(std::count(Seam::Pixels(ctx).begin(), Seam::Pixels(ctx).end(), 0), 24);
 }
 
 TEST(VideoDraw, NothingWhileLocked) {
@@ -238,10 +284,10 @@ TEST(VideoDraw, NothingWhileLocked) {
   ctx.DrawRect(-4, -4, 8, 8, 0, 0, 0, 128, false);
   ctx.DrawCircle(0, 0, 2, 0, 0, 0, 128);
   ctx.DrawAnimage(&animg, 0, 0, true, true);
-  EXPECT_EQ(std::count(ctx.pixels.begin(), ctx.pixels.end(), 255), 8 * 8 * 4);
-  ctx.UnlockDraw();
+  EXPECT_EQ(std::count(Seam::Pixels(ctx).begin(), Seam::Pixels(ctx).end(), 255), 8 * 8 * 4);
+  Seam::UnlockDraw(ctx);
   ctx.DrawAnimage(nullptr, 0, 0, false, false);
-  EXPECT_EQ(std::count(ctx.pixels.begin(), ctx.pixels.end(), 255), 8 * 8 * 4);
+  EXPECT_EQ(std::count(Seam::Pixels(ctx).begin(), Seam::Pixels(ctx).end(), 255), 8 * 8 * 4);
 }
 
 TEST(VideoDraw, PositionsAreRelativeToTheScreenCentre) {
@@ -249,13 +295,13 @@ TEST(VideoDraw, PositionsAreRelativeToTheScreenCentre) {
   video::Context ctx = rawContext(5, 4, 255);
   ctx.DrawRect(0, 0, 1, 1, 0, 0, 0, 128, true);
   Canvas view(5, 4);
-  view.bytes = ctx.pixels;
+  view.bytes = Seam::Pixels(ctx);
   const std::map<std::pair<std::int64_t, std::int64_t>, int> one{{{2, 2}, 1}};
   EXPECT_EQ(view.blendCounts(), one);
 
   video::Context circle = rawContext(9, 9, 255);
   circle.DrawCircle(-2, -2, 0, 0, 0, 0, 128);  // centre at (2, 2): blended four times
-  EXPECT_EQ(circle.pixels[(2 * 9 + 2) * 4], 15);
+  EXPECT_EQ(Seam::Pixels(circle)[(2 * 9 + 2) * 4], 15);
 
   video::Context picture = rawContext(5, 4, 0);
   video::Animage animg;
@@ -263,7 +309,7 @@ TEST(VideoDraw, PositionsAreRelativeToTheScreenCentre) {
   animg.frames[0].pixels[2] = 255;
   animg.frames[0].pixels[3] = 255;
   picture.DrawAnimage(&animg, 1, -1, false, false);
-  EXPECT_EQ(picture.pixels[(1 * 5 + 3) * 4 + 2], 254);
+  EXPECT_EQ(Seam::Pixels(picture)[(1 * 5 + 3) * 4 + 2], 254);
 }
 
 TEST(VideoDraw, OutlineBlendsEveryBorderPixelOnce) {
@@ -274,7 +320,7 @@ TEST(VideoDraw, OutlineBlendsEveryBorderPixelOnce) {
     video::Context ctx = rawContext(10, 10, 255);
     ctx.DrawRect(-4, -4, c.w, c.h, 0, 0, 0, 128, false);  // top-left at (1, 1)
     Canvas view(10, 10);
-    view.bytes = ctx.pixels;
+    view.bytes = Seam::Pixels(ctx);
     std::map<std::pair<std::int64_t, std::int64_t>, int> expected;
     for (std::int64_t y = 1; y <= c.h; ++y)
       for (std::int64_t x = 1; x <= c.w; ++x)
@@ -294,33 +340,32 @@ TEST(VideoDraw, OutlineBelowTwoPixelsFollowsTheSameFourLines) {
       // A cross of five whose middle every line blends.
       {1, 1, {{{4, 4}, 4}, {{3, 4}, 1}, {{5, 4}, 1}, {{4, 3}, 1}, {{4, 5}, 1}}},
       {3, 1, {{{4, 4}, 2}, {{5, 4}, 2}, {{6, 4}, 2}, {{6, 3}, 1}, {{4, 5}, 1}}},
+      // No width or height: the lines run backwards out of the rectangle.
+      {0, 3, {{{4, 4}, 1}, {{3, 4}, 2}, {{2, 4}, 1}, {{3, 5}, 1}, {{3, 6}, 1}, {{4, 6}, 2}, {{5, 6}, 1}, {{4, 5}, 1}}},
+      {2, 0, {{{4, 4}, 2}, {{5, 4}, 1}, {{5, 3}, 2}, {{5, 2}, 1}, {{4, 3}, 1}, {{4, 5}, 1}}},
   };
   for (const Case& c : cases) {
     video::Context ctx = rawContext(10, 10, 255);
     ctx.DrawRect(-1, -1, c.w, c.h, 0, 0, 0, 128, false);
     Canvas view(10, 10);
-    view.bytes = ctx.pixels;
+    view.bytes = Seam::Pixels(ctx);
     EXPECT_EQ(view.blendCounts(), c.expected) << c.w << "x" << c.h;
   }
 }
 
-TEST(VideoDraw, RectOfNoSizeDrawsNothing) {
-  for (const auto& [w, h] : {std::pair{0, 5}, {5, 0}, {-3, 4}, {4, -1}})
-    for (const bool fill : {true, false}) {
-      video::Context ctx = rawContext(10, 10, 255);
-      ctx.DrawRect(0, 0, w, h, 0, 0, 0, 128, fill);
-      EXPECT_EQ(std::count(ctx.pixels.begin(), ctx.pixels.end(), 255), 400) << w << "x" << h << " fill " << fill;
-    }
+TEST(VideoDraw, FilledRectOfNoSizeDrawsNothing) {
+  for (const auto& [w, h] : {std::pair{0, 5}, {5, 0}, {-3, 4}, {4, -1}}) {
+    video::Context ctx = rawContext(10, 10, 255);
+    ctx.DrawRect(0, 0, w, h, 0, 0, 0, 128, true);
+    EXPECT_EQ(std::count(Seam::Pixels(ctx).begin(), Seam::Pixels(ctx).end(), 255), 400) << w << "x" << h;
+  }
 }
 
 namespace {
 
 // A context with a frame buffer and two drawing workers, no window.
 video::Context scaledContext(std::int64_t w, std::int64_t h, std::uint8_t fill) {
-  video::Context ctx = rawContext(w, h, fill);
-  ctx.numcpu = 2;
-  ctx.pool = std::make_unique<video::WorkerPool>(ctx.numcpu);
-  return ctx;
+  return Seam::Headless(w, h, fill, 2);
 }
 
 // Frame i of a 2 x 2 animage is blue 40 * (i + 1), green 7, red 9, alpha 0.
@@ -344,12 +389,12 @@ TEST(VideoDrawScaled, CopiesAtItsOwnSizeFromTheScreenCentre) {
   addScaledFrames(animg, 2);
   animg.curr = 1;
   ctx.DrawAnimageScaled(&animg, -3, -2, 2, 2, 256, false);  // top-left at (0, 0)
-  EXPECT_EQ(ctx.pixels[0], 80);
-  EXPECT_EQ(ctx.pixels[1], 7);
-  EXPECT_EQ(ctx.pixels[2], 9);
-  EXPECT_EQ(ctx.pixels[3], 200) << "alpha byte written";
-  EXPECT_EQ(ctx.pixels[(1 * 6 + 1) * 4], 80);
-  EXPECT_EQ(ctx.pixels[(1 * 6 + 2) * 4], 200) << "drew outside its rectangle";
+  EXPECT_EQ(Seam::Pixels(ctx)[0], 80);
+  EXPECT_EQ(Seam::Pixels(ctx)[1], 7);
+  EXPECT_EQ(Seam::Pixels(ctx)[2], 9);
+  EXPECT_EQ(Seam::Pixels(ctx)[3], 200) << "alpha byte written";
+  EXPECT_EQ(Seam::Pixels(ctx)[(1 * 6 + 1) * 4], 80);
+  EXPECT_EQ(Seam::Pixels(ctx)[(1 * 6 + 2) * 4], 200) << "drew outside its rectangle";
 }
 
 TEST(VideoDrawScaled, MixesTheCurrentFrameWithTheNextOne) {
@@ -359,8 +404,8 @@ TEST(VideoDrawScaled, MixesTheCurrentFrameWithTheNextOne) {
   animg.curr = 2;
   animg.fract = 0.25;  // frame 2 (blue 120) a quarter of the way to frame 0 (blue 40): 100
   ctx.DrawAnimageScaled(&animg, -2, -2, 4, 4, 256, true);
-  EXPECT_EQ(ctx.pixels[0], 100);
-  EXPECT_EQ(ctx.pixels[(3 * 4 + 3) * 4], 100);
+  EXPECT_EQ(Seam::Pixels(ctx)[0], 100);
+  EXPECT_EQ(Seam::Pixels(ctx)[(3 * 4 + 3) * 4], 100);
 }
 
 TEST(VideoDrawScaled, NothingWhenLockedEmptyOrWithoutSize) {
@@ -374,5 +419,5 @@ TEST(VideoDrawScaled, NothingWhenLockedEmptyOrWithoutSize) {
   ctx.DrawAnimageScaled(&empty, -2, -2, 4, 4, 256, true);
   ctx.LockDraw();
   ctx.DrawAnimageScaled(&animg, -2, -2, 4, 4, 256, true);
-  EXPECT_EQ(std::count(ctx.pixels.begin(), ctx.pixels.end(), 33), 4 * 4 * 4);
+  EXPECT_EQ(std::count(Seam::Pixels(ctx).begin(), Seam::Pixels(ctx).end(), 33), 4 * 4 * 4);
 }

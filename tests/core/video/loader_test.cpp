@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/video/context.hpp"
+#include "support/video_seam.hpp"
 
 namespace video = core::video;
 namespace fs = std::filesystem;
@@ -62,8 +63,8 @@ TEST_F(LoaderTest, OnePictureFileGivesOneFrameInBlueGreenRedAlphaOrder) {
   EXPECT_EQ(pixel.blue, 2);
   EXPECT_EQ(pixel.alpha, 200);
   EXPECT_EQ((*animg)->frames[0].pixels[(2 * 5 + 4) * 4], 2);  // blue first in memory
-  ASSERT_EQ(ctx.animages.size(), 1u);
-  EXPECT_EQ(ctx.animages[0].get(), *animg);
+  ASSERT_EQ(video::TestSeam::Animages(ctx).size(), 1u);
+  EXPECT_EQ(video::TestSeam::Animages(ctx)[0].get(), *animg);
 }
 
 TEST_F(LoaderTest, NumberedFramesEndAtTheFirstGap) {
@@ -100,7 +101,7 @@ TEST_F(LoaderTest, EmptyFolderGivesAPictureWithoutFrames) {
   auto animg = ctx.LoadAnimage(path("empty.png"));
   ASSERT_TRUE(animg) << animg.error().text;
   EXPECT_TRUE((*animg)->frames.empty());
-  EXPECT_EQ(ctx.animages.size(), 1u);
+  EXPECT_EQ(video::TestSeam::Animages(ctx).size(), 1u);
 }
 
 TEST_F(LoaderTest, FolderErrorsNameTheFolderAndRegisterNothing) {
@@ -122,7 +123,7 @@ TEST_F(LoaderTest, FolderErrorsNameTheFolderAndRegisterNothing) {
     ASSERT_FALSE(animg) << c.apath;
     EXPECT_EQ(animg.error().text, c.error);
   }
-  EXPECT_TRUE(ctx.animages.empty());
+  EXPECT_TRUE(video::TestSeam::Animages(ctx).empty());
 }
 
 TEST_F(LoaderTest, PathWithoutDotThatIsNoPictureFails) {
@@ -131,7 +132,7 @@ TEST_F(LoaderTest, PathWithoutDotThatIsNoPictureFails) {
   auto animg = ctx.LoadAnimage(path("nodot"));
   ASSERT_FALSE(animg);
   EXPECT_EQ(animg.error().text.rfind("Cannot load picture '" + path("nodot") + "': ", 0), 0u) << animg.error().text;
-  EXPECT_TRUE(ctx.animages.empty());
+  EXPECT_TRUE(video::TestSeam::Animages(ctx).empty());
 }
 
 TEST_F(LoaderTest, CleanDestroysEveryRegisteredPicture) {
@@ -140,7 +141,7 @@ TEST_F(LoaderTest, CleanDestroysEveryRegisteredPicture) {
   auto second = ctx.LoadAnimage(path("still.png"));
   ASSERT_TRUE(first && second);
   EXPECT_NE(*first, *second);
-  EXPECT_EQ(ctx.animages.size(), 2u);
+  EXPECT_EQ(video::TestSeam::Animages(ctx).size(), 2u);
   ctx.Clean();
-  EXPECT_TRUE(ctx.animages.empty());
+  EXPECT_TRUE(video::TestSeam::Animages(ctx).empty());
 }

@@ -125,6 +125,43 @@ TEST(PutFrameScaled, TwoPixelsToFourRepeatTheLastColumn) {
   }
 }
 
+// Values worked out by hand from the 32.32 steps and 8-bit weights, with
+// vertical weights that are not 0: every colour byte of a source pixel holds
+// the value given for it, and so must every colour byte drawn.
+TEST(PutFrameScaled, HandComputedBilinearValues) {
+  struct Case {
+    const char* name;
+    std::int64_t fw, fh;
+    std::vector<std::uint8_t> source;  // row by row
+    std::int64_t w, h;
+    std::vector<std::uint8_t> want;  // row by row
+  };
+  const Case cases[] = {
+      // Steps of one half: rows 0, 0, 1, 1 at weights 0, 128, 0, 128; the last row repeats.
+      {"1x2 to 1x4", 1, 2, {0, 255}, 1, 4, {0, 127, 255, 255}},
+      // Steps of 2/3: source columns and rows 0, 0, 1 at weights 0, 170, 85.
+      // Row 1, column 1: c0 = 0*86 + 100*170 = 17000, c1 = 200*86 + 255*170 = 60550,
+      // (17000*86 + 60550*170) >> 16 = 179.
+      {"2x2 to 3x3", 2, 2, {0, 100, 200, 255}, 3, 3, {0, 66, 100, 132, 179, 202, 200, 236, 255}},
+  };
+  for (const Case& c : cases) {
+    Picture frame(c.fw, c.fh);
+    for (std::size_t i = 0; i < c.source.size(); ++i)
+      for (int channel = 0; channel < 3; ++channel) frame.bytes[i * 4 + channel] = c.source[i];
+    Picture expected(c.w, c.h, 9);
+    for (std::size_t i = 0; i < c.want.size(); ++i)
+      for (int channel = 0; channel < 3; ++channel) expected.bytes[i * 4 + channel] = c.want[i];
+    for (int workers : {1, 3}) {
+      WorkerPool pool(workers);
+      Picture pooled(c.w, c.h, 9), reference(c.w, c.h, 9);
+      putFrameScaled(pool, frame.view(), pooled.target(), 0, 0, c.w, c.h, 256);
+      putFrameScaledRoutine(frame.view(), reference.target(), 0, 0, c.w, c.h, 256, Band{0, c.h});
+      EXPECT_EQ(pooled.bytes, expected.bytes) << c.name << " on " << workers << " workers";
+      EXPECT_EQ(reference.bytes, expected.bytes) << c.name;
+    }
+  }
+}
+
 TEST(PutFrameScaled, BlendsWithWholePictureAlpha) {
   // One white pixel over grey 100 at alpha 64: (255*64 + 100*192) >> 8 = 138.
   const Picture frame(1, 1, 255);

@@ -13,6 +13,7 @@
 #include <SDL_ttf.h>
 
 #include "support/temp_dir.hpp"
+#include "support/video_seam.hpp"
 
 namespace video = core::video;
 
@@ -51,9 +52,9 @@ class Text : public ::testing::Test {
 
   // The buffer after `draw` on a buffer filled with `fill`.
   std::vector<std::uint8_t> drawn(const std::function<void()>& draw, std::uint8_t fill = 0) {
-    std::fill(ctx->pixels.begin(), ctx->pixels.end(), fill);
+    std::fill(video::TestSeam::Pixels(*ctx).begin(), video::TestSeam::Pixels(*ctx).end(), fill);
     draw();
-    return ctx->pixels;
+    return video::TestSeam::Pixels(*ctx);
   }
 
   std::int64_t width = kW, height = kH;
@@ -89,7 +90,7 @@ TEST_F(Text, FontThatCannotBeOpenedGivesTheLibrarysTextAndAddsNothing) {
     auto loaded = ctx->LoadFont(name, 16);
     ASSERT_FALSE(loaded) << name;
     EXPECT_EQ(loaded.error().text, TTF_GetError()) << name;
-    EXPECT_EQ(ctx->fonts.size(), 1u) << name;
+    EXPECT_EQ(video::TestSeam::FontCount(*ctx), 1u) << name;
   }
 }
 
@@ -103,7 +104,7 @@ TEST_F(Text, SizesTheLibraryWouldWrapAreRefused) {
     ASSERT_FALSE(loaded) << size;
     EXPECT_EQ(loaded.error().text, "Font size " + std::to_string(size) + " is out of range");
   }
-  EXPECT_EQ(ctx->fonts.size(), 1u);
+  EXPECT_EQ(video::TestSeam::FontCount(*ctx), 1u);
   // Sizes below one point are the library's to take.
   EXPECT_TRUE(ctx->LoadFont("DejaVuSans.ttf", 0));
 }
@@ -123,7 +124,10 @@ TEST_F(Text, NothingToDoDrawsNothingAndGivesZero) {
       {"text the library cannot render", 0, kUnrenderable, false},
   };
   for (const Case& c : cases) {
-    ctx->drawlock = c.locked;
+    if (c.locked)
+      ctx->LockDraw();
+    else
+      video::TestSeam::UnlockDraw(*ctx);
     std::pair<std::int64_t, std::int64_t> plain{-1, -1}, wrapped{-1, -1};
     const auto after = drawn(
         [&] {
@@ -151,7 +155,7 @@ TEST_F(Text, LockedPassStillMakesPicturesButDoesNotDrawThem) {
   EXPECT_GT(made.h, 0);
   auto after = drawn([&] { ctx->DrawStrImage(made.txtimg.get(), 0, 0, 255); }, 77);
   EXPECT_EQ(std::count(after.begin(), after.end(), 77), kW * kH * 4);
-  ctx->UnlockDraw();
+  video::TestSeam::UnlockDraw(*ctx);
   after = drawn([&] { ctx->DrawStrImage(nullptr, 0, 0, 255); }, 77);
   EXPECT_EQ(std::count(after.begin(), after.end(), 77), kW * kH * 4);
 }
@@ -212,14 +216,14 @@ TEST_F(Text, ShadeBoxBlendsBlackUnderTheGlyphs) {
         }
       }
     std::pair<std::int64_t, std::int64_t> size;
-    ctx->pixels = before;
+    video::TestSeam::Pixels(*ctx) = before;
     size = ctx->DrawStr(0, str, x, y, false, red, green, blue, static_cast<std::uint8_t>(shade));
     EXPECT_EQ(size, (std::pair<std::int64_t, std::int64_t>{made.w, made.h}));
-    EXPECT_EQ(ctx->pixels, expected) << "shade " << shade;
+    EXPECT_EQ(video::TestSeam::Pixels(*ctx), expected) << "shade " << shade;
     // A pre-made picture draws the same.
-    ctx->pixels = before;
+    video::TestSeam::Pixels(*ctx) = before;
     ctx->DrawStrImage(made.txtimg.get(), x, y, static_cast<std::uint8_t>(shade));
-    EXPECT_EQ(ctx->pixels, expected) << "picture, shade " << shade;
+    EXPECT_EQ(video::TestSeam::Pixels(*ctx), expected) << "picture, shade " << shade;
   }
 }
 

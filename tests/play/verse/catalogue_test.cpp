@@ -45,6 +45,9 @@ TEST_F(VerseCatalogue, FailsAsAWhole) {
        "Cannot open 'verses/gone': No such file or directory"},
       {"an empty verses folder", [] { fs::remove_all("verses/alpha"); }, "No verse dirs found in 'verses'"},
       {"no verses folder", [] { fs::remove_all("verses"); }, "Cannot open 'verses': No such file or directory"},
+      {"a verse folder name that is not UTF-8",
+       [] { fs::copy("verses/alpha", "verses/caf\xE9", fs::copy_options::recursive); },
+       "Cannot get verse 'caf\xE9' info: Verse id 'caf\\xE9' is not valid UTF-8"},
       {"a broken verse", [] { fs::remove("verses/alpha/picture.png"); },
        "Cannot get verse 'alpha' info: Cannot load verse picture: Cannot open dir 'verses/alpha/picture'!"},
   };

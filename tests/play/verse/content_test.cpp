@@ -19,6 +19,8 @@ TEST(PlaceDirName, NumberSeparatorAndId) {
   };
   const std::vector<Case> cases = {
       {"01_gate", 1, "gate"}, {"12-x", 12, "x"}, {"+3 y", 3, "y"}, {"-1_z", -1, "z"}, {"07_", 7, ""},
+      // Characters, not bytes: a two-byte separator leaves the id whole.
+      {"01\u00B7gate", 1, "gate"}, {"02\u2192h\u00E9", 2, "h\u00E9"}, {"03\u00B7", 3, ""},
   };
   for (const auto& c : cases) {
     auto got = verse::parsePlaceDirName(c.name);
@@ -37,6 +39,10 @@ TEST(PlaceDirName, RefusedNames) {
       {" 1_x", "Wrong dirname of place ' 1_x': ' 1' is not a decimal number"},
       {"+-_x", "Wrong dirname of place '+-_x': '+-' is not a decimal number"},
       {"--_x", "Wrong dirname of place '--_x': '--' is not a decimal number"},
+      {"0\u00B7", "Wrong dirname of place '0\u00B7': shorter than three characters"},
+      {"\u00E91_x", "Wrong dirname of place '\u00E91_x': '\u00E91' is not a decimal number"},
+      {"01_caf\xE9", "Wrong dirname of place '01_caf\\xE9': not valid UTF-8"},
+      {"0\xC2_x", "Wrong dirname of place '0\\xC2_x': not valid UTF-8"},
   };
   for (const auto& [name, want] : cases) {
     auto got = verse::parsePlaceDirName(name);
@@ -52,6 +58,10 @@ TEST(ContentNames, VerseIdIsOneFolderName) {
     ASSERT_FALSE(got.has_value()) << id;
     EXPECT_EQ(got.error().text, "Verse id '" + id + "' is not a folder name");
   }
+  EXPECT_TRUE(verse::checkVerseId("caf\u00E9"));
+  auto foreign = verse::checkVerseId("caf\xE9");
+  ASSERT_FALSE(foreign.has_value());
+  EXPECT_EQ(foreign.error().text, "Verse id 'caf\\xE9' is not valid UTF-8");
 }
 
 TEST(ContentNames, ContentNameStaysInsideItsFolder) {

@@ -119,7 +119,10 @@ struct Broken {
   const char* name;
   std::function<void()> breakIt;
   std::function<std::string()> message;  // "" when the variant still loads
+  std::function<void(const verse::Verse&)> check = {};  // what a variant that loads holds
 };
+
+const verse::Place& gateOf(const verse::Verse& v) { return *v.Places.at(0).at(0); }
 
 std::function<std::string()> is(std::string text) {
   return [text] { return text; };
@@ -153,8 +156,10 @@ TEST_F(VerseLoader, BrokenVariantsEndWithTheirMessage) {
       {"circles start at 1", [=] { fs::rename(places + "0", places + "2"); },
        is("No circle dirs ('0', '1', ...) found in 'verses/alpha/places' or enumeration doesn't start from 0")},
       // Circle 3 repeats the id "hall": read, it would fail the load.
-      {"a gap hides the circles above it", [=] { copyPlace(kGate, places + "3/01_hall/"); }, is("")},
-      {"circle path is a file", [=] { writeFile(places + "2", ""); }, is("")},
+      {"a gap hides the circles above it", [=] { copyPlace(kGate, places + "3/01_hall/"); }, is(""),
+       [](const verse::Verse& v) { EXPECT_EQ(v.Places.size(), 2u); }},
+      {"circle path is a file", [=] { writeFile(places + "2", ""); }, is(""),
+       [](const verse::Verse& v) { EXPECT_EQ(v.Places.size(), 2u); }},
       {"empty circle", [=] { fs::create_directories(places + "2"); },
        is("Circle exists, but has no places: 'verses/alpha/places/2/'")},
       {"circle cannot be opened", [=] { fs::create_directory_symlink("2", places + "2"); },
@@ -167,7 +172,15 @@ TEST_F(VerseLoader, BrokenVariantsEndWithTheirMessage) {
          fs::rename(places + "0/01_gate", places + "0/01_");
          replaceIn(kAlpha + "places/1/02_yard/portals/yard_gate.json", R"("gate")", R"("")");
        },
-       is("")},
+       is(""),
+       [](const verse::Verse& v) {
+         EXPECT_EQ(gateOf(v).Info.Id, "");
+         EXPECT_EQ(v.PlaceId2Path.at(""), "verses/alpha/places/0/01_/");
+       }},
+      {"place folder name cut by characters", [=] { fs::rename(places + "0/01_gate", places + "0/01\u00B7gate"); },
+       is(""), [](const verse::Verse& v) { EXPECT_EQ(gateOf(v).Info.Id, "gate"); }},
+      {"place folder name that is not UTF-8", [=] { fs::rename(places + "0/01_gate", places + "0/01_g\xE4te"); },
+       is("Wrong dirname of place '01_g\\xE4te': not valid UTF-8")},
       {"place number beyond the circle", [=] { fs::rename(places + "1/02_yard", places + "1/05_yard"); },
        is("Wrong dirname of place '05_yard': number 5 is outside 1 to 2")},
       {"place number zero", [=] { fs::rename(places + "0/01_gate", places + "0/00_gate"); },
@@ -201,9 +214,21 @@ TEST_F(VerseLoader, BrokenVariantsEndWithTheirMessage) {
          fs::remove_all(kGate + "portals");
          writeFile(kGate + "portals", "");
        },
-       is("")},
+       is(""), [](const verse::Verse& v) { EXPECT_TRUE(gateOf(v).Portals.empty()); }},
       {"portal file name too short", [] { writeFile(kGate + "portals/x.js", R"({"Destination":"hall"})"); },
        is("Wrong filename of portal 'verses/alpha/places/0/01_gate/portals/x.js': shorter than five characters")},
+      {"portal file name cut by characters", [] {
+         fs::rename(kGate + "portals/gate_hall.json", kGate + "portals/gate\u2192hall\u00B7json");
+       },
+       is(""),
+       [](const verse::Verse& v) {
+         ASSERT_EQ(gateOf(v).Portals.size(), 1u);
+         EXPECT_EQ(gateOf(v).Portals[0].Id, "gate\u2192hall");
+       }},
+      {"portal file name that is not UTF-8", [] {
+         fs::rename(kGate + "portals/gate_hall.json", kGate + "portals/gate\xFFhall.json");
+       },
+       is("Wrong filename of portal 'verses/alpha/places/0/01_gate/portals/gate\\xFFhall.json': not valid UTF-8")},
       {"portal id twice", [] { fs::copy_file(kHall + "portals/hall_yard.json", kGate + "portals/hall_yard.json"); },
        is("Portal ID duplicate: 'verses/alpha/places/0/01_gate/portals/hall_yard.json' and "
           "'verses/alpha/places/1/01_hall/portals/hall_yard.json'")},
@@ -217,7 +242,11 @@ TEST_F(VerseLoader, BrokenVariantsEndWithTheirMessage) {
        is("Cannot load hidden place picture: Cannot open dir 'verses/alpha/places/hidden'!")},
       {"no things.json", [] { fs::remove(kAlpha + "things/things.json"); },
        is("Cannot decode json: Cannot read json: open 'verses/alpha/things/things.json" + noDir)},
-      {"no things at all", [] { writeFile(kAlpha + "things/things.json", "null"); }, is("")},
+      {"no things at all", [] { writeFile(kAlpha + "things/things.json", "null"); }, is(""),
+       [](const verse::Verse& v) {
+         EXPECT_TRUE(v.Things.empty());
+         EXPECT_TRUE(v.ThingId2Thing.empty());
+       }},
       {"thing id twice", [] {
          writeFile(kAlpha + "things/things.json", R"([{"Id":"key","Pic":"key.png"},{"Id":"key","Pic":"key.png"}])");
        },
@@ -238,7 +267,13 @@ TEST_F(VerseLoader, BrokenVariantsEndWithTheirMessage) {
        is("Cannot open portal loop sounds dir 'verses/alpha/sounds/portals/loop/'")},
       {"no open sounds folder", [] { fs::remove_all(kAlpha + "sounds/portals/open"); },
        is("Cannot open portal open sounds dir 'verses/alpha/sounds/portals/open/'")},
-      {"empty loop sounds folder", [] { fs::remove(kAlpha + "sounds/portals/loop/hum.ogg"); }, is("")},
+      {"empty loop sounds folder", [] { fs::remove(kAlpha + "sounds/portals/loop/hum.ogg"); }, is(""),
+       [](const verse::Verse& v) {
+         EXPECT_TRUE(v.PortalLoopSounds.empty());
+         EXPECT_EQ(v.PortalOpenSounds.size(), 1u);
+       }},
+      {"broken loop sound", [] { writeFile(kAlpha + "sounds/portals/loop/broken.ogg", "not a sound"); },
+       is("Cannot load portal sound loop from 'verses/alpha/sounds/portals/loop/broken.ogg'")},
       {"broken open sound", [] { writeFile(kAlpha + "sounds/portals/open/broken.ogg", "not a sound"); },
        is("Cannot load portal open sound from 'verses/alpha/sounds/portals/open/broken.ogg'")},
       {"media that are only read while playing", [] {
@@ -248,13 +283,15 @@ TEST_F(VerseLoader, BrokenVariantsEndWithTheirMessage) {
        is("")},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     freshVerses();
     c.breakIt();
     auto loaded = verse::loadVerse(*ctx, "alpha");
     const std::string want = c.message();
-    if (want.empty())
+    if (want.empty()) {
       EXPECT_TRUE(loaded) << c.name << ": " << loaded.error().text;
-    else
+      if (loaded && c.check) c.check(**loaded);
+    } else
       EXPECT_EQ(loaded ? std::string("loaded") : loaded.error().text, want) << c.name;
     ctx->Clean();
   }

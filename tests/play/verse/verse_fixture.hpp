@@ -21,17 +21,17 @@ class VerseFixture : public ::testing::Test {
     if (ctx) ctx->Drop();
   }
 
-  // Starts (again) with sound on or muted.
-  bool start(bool mute) {
+  // Starts (again) with sound on or muted, in a window of the given size.
+  bool start(bool mute, std::int64_t xres = 320, std::int64_t yres = 180) {
     if (ctx) ctx->Drop();
     ctx.reset();
     testing_support::writeFile("langs/natives.json", R"({"eng":"English"})");
     std::filesystem::create_directories("langs/eng");
     freshVerses();
-    core::config::Config config;
+    config = {};
     config.AppWindowName = "verse tests";
-    config.XRes = 320;
-    config.YRes = 180;
+    config.XRes = xres;
+    config.YRes = yres;
     config.Framerate = 30;
     config.Mute = mute;
     config.VolSound = config.VolMusic = config.VolSpeech = 64;
@@ -58,5 +58,6 @@ class VerseFixture : public ::testing::Test {
   }
 
   testing_support::TempDir folder_;
+  core::config::Config config;  // as the engine was built with it
   std::unique_ptr<core::Context> ctx;
 };

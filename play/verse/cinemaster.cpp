@@ -1,0 +1,27 @@
+#include "play/verse/cinemaster.hpp"
+
+#include "play/verse/local.hpp"
+
+namespace play::verse {
+
+namespace low = core::low;
+
+low::Status Cinemaster::Start(core::Context& c, state::States& s) {
+  ctx = &c;
+  st = &s;
+  return {};
+}
+
+low::Status Cinemaster::Do() {
+  const Local& local = *st->Local.get<Local>();
+  // The fraction is the one the transit master left in the previous pass: it runs after this master.
+  if (local.Mode == PlayModeTransit && local.TransitStage == kTransitFading)
+    ctx->DrawCinemaTransit(local.TransitLambda, local.TransitRectCenter, local.TransitRectWidth);
+  else
+    ctx->DrawCinemaSingle();
+  return {};
+}
+
+low::Status Cinemaster::Stop() { return {}; }
+
+}  // namespace play::verse

@@ -1,0 +1,62 @@
+#include "play/verse/telemetry_master.hpp"
+
+#include <cstdio>
+
+#include "play/verse/local.hpp"
+
+namespace play::verse {
+
+namespace low = core::low;
+
+namespace {
+
+constexpr std::int64_t kKeyT = 23;
+constexpr core::video::Font kSystemFont = 0;
+constexpr std::int64_t kMargin = 8;
+constexpr std::uint8_t kLineShade = 192;
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+std::string fpsLine(double fps) {
+  char text[64];
+  std::snprintf(text, sizeof text, "FPS = %.2f", fps);
+  return text;
+}
+
+}  // namespace
+
+low::Status TelemetryMaster::Start(core::Context& c, state::States& s) {
+  ctx = &c;
+  st = &s;
+  return {};
+}
+
+low::Status TelemetryMaster::Do() {
+  const Local& local = *st->Local.get<Local>();
+  const std::int64_t x = kMargin - ctx->VideoW() / 2;
+  if (ctx->PollKey(kKeyT)) show = !show;
+  if (!show) return {};
+
+  // During a transit the current place is already its destination.
+  static const PlaceInfo kNoPlace;
+  const auto found = local.Verse->PlaceId2Place.find(local.Place);
+  const PlaceInfo& place = found != local.Verse->PlaceId2Place.end() ? found->second->Info : kNoPlace;
+
+  std::int64_t y = kMargin - ctx->VideoH() / 2;
+  y = drawTelemetryLine("CPUs = " + std::to_string(ctx->VideoNumCPU()), x, y);
+  y = drawTelemetryLine("XRes = " + std::to_string(ctx->VideoW()) + ", YRes = " + std::to_string(ctx->VideoH()), x, y);
+  y = drawTelemetryLine(fpsLine(ctx->VideoFPS()), x, y);
+  y = drawTelemetryLine("Cinema: " + quoted(place.Cinema), x, y);
+  y = drawTelemetryLine("Ambient: " + quoted(place.Ambient), x, y);
+  drawTelemetryLine("Music: " + quoted(place.Music), x, y);
+  return {};
+}
+
+std::int64_t TelemetryMaster::drawTelemetryLine(const std::string& text, std::int64_t x, std::int64_t y) {
+  ctx->DrawStr(kSystemFont, text, x, y, false, 255, 255, 255, kLineShade);
+  return y + ctx->FontHeight(kSystemFont);
+}
+
+low::Status TelemetryMaster::Stop() { return {}; }
+
+}  // namespace play::verse

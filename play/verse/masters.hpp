@@ -2,7 +2,9 @@
 
 #include "play/master/master.hpp"
 #include "play/verse/cinemaster.hpp"
+#include "play/verse/circles_master.hpp"
 #include "play/verse/cursor_master.hpp"
+#include "play/verse/inventory_master.hpp"
 #include "play/verse/portals_master.hpp"
 #include "play/verse/quit_master.hpp"
 #include "play/verse/reveal_master.hpp"
@@ -16,9 +18,11 @@ namespace play::verse {
 struct Masters {
   QuitMaster quit;
   Cinemaster cinema;
+  CirclesMaster circles;
   TransitMaster transit;
   ThingsMaster things;
   PortalsMaster portals;
+  InventoryMaster inventory;
   RevealMaster reveal;
   CursorMaster cursor;
   TelemetryMaster telemetry;
@@ -27,7 +31,7 @@ struct Masters {
   // cinema, circles, transit, things, portals, inventory, reveal, cursor,
   // telemetry.
   void addTo(master::Mastermind& runner) {
-    runner.Add({&quit, &cinema, &transit, &things, &portals, &reveal, &cursor, &telemetry});
+    runner.Add({&quit, &cinema, &circles, &transit, &things, &portals, &inventory, &reveal, &cursor, &telemetry});
   }
 };
 

@@ -220,6 +220,50 @@ TEST_F(VersePlayTest, ThingTakenAndPortalOpenedThroughItsDialogueAreSaved) {
   EXPECT_EQ(saved(), (std::vector<std::string>{"\"yard\"", "[\"hall\",\"yard\"]", "[\"hall_yard\"]", "[\"key\"]"}));
 }
 
+TEST_F(VersePlayTest, CirclesMapChoiceCrossFadesToAnotherFoundPlaceBeforeTheTransitMasterRuns) {
+  enum { Looking, Opening, Choosing, Moving, Done } phase = Looking;
+  std::int64_t choosingPass = 0, loadingPass = 0;
+  onEachStep([&](std::int64_t n, verse::Local& local) {
+    if (n == 0) return;
+    switch (phase) {
+      case Looking:
+        if (local.Mode != verse::PlayModeLook) return;
+        local.Places.insert("yard");
+        script.keyDown(SDL_SCANCODE_C);
+        phase = Opening;
+        return;
+      case Opening:
+        ASSERT_EQ(local.Mode, verse::PlayModeCircles);
+        script.advance(200);
+        script.moveTo(0, 88);  // the second of the two places of circle 1: below the centre
+        script.buttonDown(SDL_BUTTON_LEFT);
+        choosingPass = n;
+        phase = Choosing;
+        return;
+      case Choosing:
+        // The transit master ran after the map in the choosing pass and has asked for the loads.
+        ASSERT_EQ(local.Mode, verse::PlayModeTransit);
+        EXPECT_EQ(local.Place, "yard");
+        EXPECT_FALSE(local.TransitQuick);
+        EXPECT_EQ(local.TransitRectWidth, -1);
+        if (local.TransitStage == verse::kTransitLoading) loadingPass = n - 1;
+        phase = Moving;
+        return;
+      case Moving:
+        if (local.Mode != verse::PlayModeLook) return;
+        script.keyDown(SDL_SCANCODE_F10);
+        phase = Done;
+        return;
+      case Done:
+        return;
+    }
+  });
+  ASSERT_TRUE(visitAlpha());
+  EXPECT_EQ(phase, Done);
+  EXPECT_EQ(loadingPass, choosingPass);
+  EXPECT_EQ(saved()[0], "\"yard\"");
+}
+
 TEST_F(VersePlayTest, F10WhileALongClipDecodesEndsTheVisitAtOnceAndTheEngineCancelsTheLoad) {
   setPlaceMember("1/01_hall", "Cinema", "long.mp4");
   onEachStep([&](std::int64_t n, verse::Local& local) {

@@ -112,6 +112,9 @@ StrImage Context::MakeStrImage(video::Font font, const std::string& str, bool wr
                                std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   return video->MakeStrImage(font, str, wrapped, width, red, green, blue);
 }
+void Context::RecolourStrImage(StrImage& made, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  video::RecolourStrImage(made, red, green, blue);
+}
 void Context::DrawStrImage(const video::Animage* txtimg, std::int64_t x, std::int64_t y, std::uint8_t shade) {
   video->DrawStrImage(txtimg, x, y, shade);
 }

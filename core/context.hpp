@@ -104,6 +104,7 @@ class Context {
                   std::uint8_t blue, std::uint8_t alpha);
   StrImage MakeStrImage(video::Font font, const std::string& str, bool wrapped, std::int64_t width, std::uint8_t red,
                         std::uint8_t green, std::uint8_t blue);
+  void RecolourStrImage(StrImage& made, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
   void DrawStrImage(const video::Animage* txtimg, std::int64_t x, std::int64_t y, std::uint8_t shade);
   std::pair<std::int64_t, std::int64_t> DrawStr(video::Font font, const std::string& str, std::int64_t x,
                                                 std::int64_t y, bool fit, std::uint8_t red, std::uint8_t green,

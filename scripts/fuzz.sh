@@ -36,7 +36,7 @@ done < <(cd "$fixture" && find . -mindepth 1 | LC_ALL=C sort | sed "s|^\.|$fixtu
 
 # Full stacks, so that the suppressions can tell the libraries' own leaks from ours.
 export ASAN_OPTIONS="fast_unwind_on_malloc=0"
-export LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
 
 status=0
 pids=()

@@ -50,7 +50,9 @@ void Animage::put(std::uint8_t* dst, std::int64_t dstW, std::int64_t dstH, std::
   const auto n = static_cast<std::int64_t>(frames.size());
   if (n == 0 || curr < 0 || curr >= n) return;
   const Frame& frame = frames[curr];
-  if (!smooth) {
+  // Mixing a still picture with itself, or with no weight on the next frame,
+  // gives the frame's own bytes: the plain blend is the same and cheaper.
+  if (!smooth || n == 1 || mixWeight() == 0) {
     putFrame(frame, dst, dstW, dstH, x, y, center);
     return;
   }

@@ -28,6 +28,17 @@ void mixRowScalar(const std::uint8_t* src1, const std::uint8_t* src2, std::int64
   }
 }
 
+void fillRowScalar(std::uint8_t* dst, std::int64_t count, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                   std::uint8_t alpha) {
+  const std::uint32_t a = alpha, na = 256 - a;
+  const std::uint32_t b = blue * a, g = green * a, r = red * a;
+  for (std::int64_t i = 0; i < count; ++i, dst += 4) {
+    dst[0] = static_cast<std::uint8_t>((b + dst[0] * na) >> 8);
+    dst[1] = static_cast<std::uint8_t>((g + dst[1] * na) >> 8);
+    dst[2] = static_cast<std::uint8_t>((r + dst[2] * na) >> 8);
+  }
+}
+
 // Every sum below is at most 255 * 256, so 16-bit lanes hold the exact value
 // and the result equals the scalar arithmetic byte for byte.
 namespace {
@@ -50,6 +61,11 @@ __attribute__((target("avx2"))) inline __m256i blendWords(__m256i s, __m256i d, 
   const __m256i full = _mm256_set1_epi16(256);
   const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(full, a)));
   return _mm256_srli_epi16(sum, 8);
+}
+
+// (c + d * k) >> 8 on 16-bit words, c premultiplied by its alpha.
+__attribute__((target("avx2"))) inline __m256i fillWords(__m256i c, __m256i d, __m256i k) {
+  return _mm256_srli_epi16(_mm256_add_epi16(c, _mm256_mullo_epi16(d, k)), 8);
 }
 
 }  // namespace
@@ -87,6 +103,25 @@ __attribute__((target("avx2"))) void mixRowAvx2(const std::uint8_t* src1, const 
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i * 4), _mm256_packus_epi16(lo, hi));
   }
   mixRowScalar(src1 + i * 4, src2 + i * 4, fract, dst + i * 4, count - i);
+}
+
+__attribute__((target("avx2"))) void fillRowAvx2(std::uint8_t* dst, std::int64_t count, std::uint8_t red,
+                                                 std::uint8_t green, std::uint8_t blue, std::uint8_t alpha) {
+  const __m256i zero = _mm256_setzero_si256();
+  const auto na = static_cast<short>(256 - alpha);
+  const auto b = static_cast<short>(blue * alpha), g = static_cast<short>(green * alpha),
+             r = static_cast<short>(red * alpha);
+  // The alpha word adds nothing and keeps the old byte whole: (0 + d * 256) >> 8 = d.
+  const __m256i colour = _mm256_setr_epi16(b, g, r, 0, b, g, r, 0, b, g, r, 0, b, g, r, 0);
+  const __m256i keep = _mm256_setr_epi16(na, na, na, 256, na, na, na, 256, na, na, na, 256, na, na, na, 256);
+  std::int64_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    auto* at = reinterpret_cast<__m256i*>(dst + i * 4);
+    const __m256i d = _mm256_loadu_si256(at);
+    _mm256_storeu_si256(at, _mm256_packus_epi16(fillWords(colour, _mm256_unpacklo_epi8(d, zero), keep),
+                                                fillWords(colour, _mm256_unpackhi_epi8(d, zero), keep)));
+  }
+  fillRowScalar(dst + i * 4, count - i, red, green, blue, alpha);
 }
 
 bool haveAvx2() {

@@ -18,6 +18,13 @@ void mixRowScalar(const std::uint8_t* src1, const std::uint8_t* src2, std::int64
 void mixRowAvx2(const std::uint8_t* src1, const std::uint8_t* src2, std::int64_t fract, std::uint8_t* dst,
                 std::int64_t count);
 
+// dst = (colour * alpha + dst * (256 - alpha)) >> 8 for blue, green and red
+// with one colour for the whole row; dst alpha untouched. `count` pixels.
+void fillRowScalar(std::uint8_t* dst, std::int64_t count, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                   std::uint8_t alpha);
+void fillRowAvx2(std::uint8_t* dst, std::int64_t count, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                 std::uint8_t alpha);
+
 // Whether this processor runs AVX2: the one check that every kernel choice asks.
 bool haveAvx2();
 

@@ -179,8 +179,16 @@ void Context::DrawRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int6
     putFillRect(dst, width, height, X, Y, w, h, red, green, blue, alpha);
     return;
   }
-  // Each corner belongs to exactly one side, so it is blended once. The same
-  // four lines are drawn for any size, also below 2 pixels where they overlap.
+  // Each corner belongs to exactly one side, so it is blended once. Sides of
+  // a real box are rows and columns, filled without stepping along a line.
+  if (w >= 2 && h >= 2) {
+    putFillRect(dst, width, height, X, Y, w - 1, 1, red, green, blue, alpha);
+    putFillRect(dst, width, height, X + w - 1, Y, 1, h - 1, red, green, blue, alpha);
+    putFillRect(dst, width, height, X + 1, Y + h - 1, w - 1, 1, red, green, blue, alpha);
+    putFillRect(dst, width, height, X, Y + 1, 1, h - 1, red, green, blue, alpha);
+    return;
+  }
+  // Below 2 pixels the same four lines are drawn, and they overlap.
   putLine(dst, width, height, X, Y, X + w - 2, Y, red, green, blue, alpha);
   putLine(dst, width, height, X + w - 1, Y, X + w - 1, Y + h - 2, red, green, blue, alpha);
   putLine(dst, width, height, X + w - 1, Y + h - 1, X + 1, Y + h - 1, red, green, blue, alpha);

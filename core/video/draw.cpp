@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/low/text.hpp"
+#include "core/video/blend_rows.hpp"
 
 namespace core::video {
 
@@ -66,10 +67,16 @@ void putFillRect(std::uint8_t* dst, std::int64_t dstW, std::int64_t dstH, std::i
   const std::int64_t cols = w + std::min<std::int64_t>(dstW - (x + w), 0) + std::min<std::int64_t>(x, 0);
   const std::int64_t rows = h + std::min<std::int64_t>(dstH - (y + h), 0) + std::min<std::int64_t>(y, 0);
   if (cols <= 0 || rows <= 0) return;
-  const Paint paint(red, green, blue, alpha);
   std::uint8_t* row = dst + (std::max<std::int64_t>(y, 0) * dstW + std::max<std::int64_t>(x, 0)) * 4;
-  for (std::int64_t r = 0; r < rows; ++r, row += dstW * 4)
-    for (std::uint8_t *p = row, *end = row + cols * 4; p != end; p += 4) paint.blend(p);
+  // Narrow rectangles, such as the sides of outlines, are not worth a kernel call per row.
+  if (cols < 8) {
+    const Paint paint(red, green, blue, alpha);
+    for (std::int64_t r = 0; r < rows; ++r, row += dstW * 4)
+      for (std::uint8_t *p = row, *end = row + cols * 4; p != end; p += 4) paint.blend(p);
+    return;
+  }
+  static const auto fillRow = detail::haveAvx2() ? detail::fillRowAvx2 : detail::fillRowScalar;
+  for (std::int64_t r = 0; r < rows; ++r, row += dstW * 4) fillRow(row, cols, red, green, blue, alpha);
 }
 
 void putCircle(std::uint8_t* dst, std::int64_t dstW, std::int64_t dstH, std::int64_t x, std::int64_t y,

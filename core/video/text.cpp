@@ -57,6 +57,18 @@ StrImage Context::MakeStrImage(Font font, const std::string& str, bool wrapped, 
   return made;
 }
 
+void RecolourStrImage(StrImage& made, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  if (!made.txtimg) return;
+  for (Frame& frame : made.txtimg->frames) {
+    std::uint8_t* pixel = frame.pixels;
+    for (std::size_t i = 0; i < frame.byteSize(); i += 4) {
+      pixel[i] = blue;
+      pixel[i + 1] = green;
+      pixel[i + 2] = red;
+    }
+  }
+}
+
 void Context::drawStrImage(const Animage* txtimg, std::int64_t x, std::int64_t y, std::uint8_t shade) {
   // A box of alpha 0 leaves every byte as it was: skip the pass over it.
   if (shade != 0) putFillRect(pixels.data(), width, height, x, y, txtimg->W0(), txtimg->H0(), 0, 0, 0, shade);

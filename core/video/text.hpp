@@ -19,4 +19,9 @@ struct StrImage {
   std::int64_t h = 0;
 };
 
+// Gives a text picture made by MakeStrImage the colour (red, green, blue): the
+// same bytes as making it in that colour, since a rendered text is one colour
+// whose alpha is the glyphs' coverage. Cheaper than rendering the text again.
+void RecolourStrImage(StrImage& made, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+
 }  // namespace core::video

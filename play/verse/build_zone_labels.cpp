@@ -1,5 +1,4 @@
 #include "core/context.hpp"
-#include "core/low/text.hpp"
 #include "core/video/animage.hpp"
 #include "play/verse/content.hpp"
 #include "play/verse/zone_labels.hpp"
@@ -13,10 +12,7 @@ core::low::Status Verse::buildZoneLabels(core::Context& ctx) {
       const core::video::Animage& zones = *place->PicZones;
       labelPlace(
           *this, *place, zones.W0(), zones.H0(),
-          [&zones](std::int64_t x, std::int64_t y) {
-            const auto pixel = zones.GetPixel0(x, y);
-            return core::low::RGB2Hex(pixel.red, pixel.green, pixel.blue);
-          },
+          [&zones](std::int64_t x, std::int64_t y) { return zoneColourAt(zones, x, y); },
           ctx.VideoW(), ctx.VideoH(), langId);
     }
   }

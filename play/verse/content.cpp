@@ -9,9 +9,12 @@ std::string textIn(const TextByLang& texts, const std::string& langId) {
   return found == texts.end() ? std::string() : found->second;
 }
 
+bool isFolderName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
 core::low::Status checkVerseId(const std::string& id) {
-  if (id.empty() || id == "." || id == ".." || id.find('/') != std::string::npos)
-    return core::low::fail("Verse id '" + id + "' is not a folder name");
+  if (!isFolderName(id)) return core::low::fail("Verse id '" + id + "' is not a folder name");
   // Ids are written into the saved selection and progress, which must read back the same.
   if (!core::low::IsUtf8(id)) return core::low::fail("Verse id '" + core::low::ShowUtf8(id) + "' is not valid UTF-8");
   return {};

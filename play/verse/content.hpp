@@ -183,9 +183,12 @@ struct Verse {
   core::low::Status buildZoneLabels(core::Context& ctx);
 };
 
-// Whether `id` names one entry of a folder (not empty, not "." or "..", no "/")
-// in UTF-8. Errors: "Verse id '" + id + "' is not a folder name"; "Verse id '"
-// + id + "' is not valid UTF-8", with the stray bytes shown as \xNN.
+// Whether `name` names one entry of a folder: not empty, not "." or "..", no "/".
+bool isFolderName(std::string_view name);
+
+// Whether `id` names one entry of a folder, as isFolderName, in UTF-8.
+// Errors: "Verse id '" + id + "' is not a folder name"; "Verse id '" + id +
+// "' is not valid UTF-8", with the stray bytes shown as \xNN.
 core::low::Status checkVerseId(const std::string& id);
 
 // Whether a content name stays inside the folder it is joined onto: not

@@ -4,18 +4,12 @@
 #include <map>
 #include <set>
 
+#include "core/low/text.hpp"
+#include "core/video/animage.hpp"
+
 namespace play::verse {
 
 namespace {
-
-constexpr const char* kNoZone = "000000";
-
-// The fitting that the zone lookup under the mouse uses too, so a label lies
-// over its zone as the viewer sees it.
-double fittedScale(std::int64_t w, std::int64_t h, std::int64_t videoW, std::int64_t videoH) {
-  return std::min(static_cast<double>(videoW) / static_cast<double>(w),
-                  static_cast<double>(videoH) / static_cast<double>(h));
-}
 
 // Screen position of zone-map pixel (x, y), truncated toward zero.
 std::int64_t toScreen(std::int64_t at, std::int64_t size, double scale) {
@@ -23,6 +17,16 @@ std::int64_t toScreen(std::int64_t at, std::int64_t size, double scale) {
 }
 
 }  // namespace
+
+double fittedScale(std::int64_t w, std::int64_t h, std::int64_t videoW, std::int64_t videoH) {
+  return std::min(static_cast<double>(videoW) / static_cast<double>(w),
+                  static_cast<double>(videoH) / static_cast<double>(h));
+}
+
+std::string zoneColourAt(const core::video::Animage& zones, std::int64_t x, std::int64_t y) {
+  const auto pixel = zones.GetPixel0(x, y);
+  return core::low::RGB2Hex(pixel.red, pixel.green, pixel.blue);
+}
 
 void labelPlace(const Verse& verse, Place& place, std::int64_t w, std::int64_t h, const ZoneColourAt& colourAt,
                 std::int64_t videoW, std::int64_t videoH, const std::string& langId) {

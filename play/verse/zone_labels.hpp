@@ -3,13 +3,26 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "play/verse/content.hpp"
 
 namespace play::verse {
 
+// The zone colour of black, which is no zone.
+inline constexpr std::string_view kNoZone = "000000";
+
 // The zone colour key ("ff0010") of pixel (x, y) of a zone map.
 using ZoneColourAt = std::function<std::string(std::int64_t x, std::int64_t y)>;
+
+// The one fitting of a w x h zone map into a videoW x videoH window, centred
+// like the place's cinema: the smaller of videoW / w and videoH / h. Labels and
+// the zone under the mouse both use it, so they never disagree.
+double fittedScale(std::int64_t w, std::int64_t h, std::int64_t videoW, std::int64_t videoH);
+
+// The zone colour key of pixel (x, y) of a zone map's first frame, alpha
+// ignored; "000000" (no zone) outside the picture or without frames.
+std::string zoneColourAt(const core::video::Animage& zones, std::int64_t x, std::int64_t y);
 
 // Makes the place's PortalLabels and ThingLabels from its zone map of w x h
 // pixels, fitted and centred in a window of videoW x videoH: one label at the

@@ -235,6 +235,14 @@ TEST(BlendRows, Avx2MatchesScalarOnRandomInput) {
     video::detail::mixRowScalar(src1.data(), src2.data(), fract, scalar.data(), count);
     video::detail::mixRowAvx2(src1.data(), src2.data(), fract, simd.data(), count);
     ASSERT_EQ(scalar, simd) << "mix, " << count << " pixels, fract " << fract;
+    const auto alpha = static_cast<std::uint8_t>(round % 5 == 0 ? 0 : round % 13 == 0 ? 255 : byte(random));
+    const auto red = static_cast<std::uint8_t>(byte(random)), green = static_cast<std::uint8_t>(byte(random)),
+               blue = static_cast<std::uint8_t>(byte(random));
+    scalar = dst;
+    simd = dst;
+    video::detail::fillRowScalar(scalar.data(), count, red, green, blue, alpha);
+    video::detail::fillRowAvx2(simd.data(), count, red, green, blue, alpha);
+    ASSERT_EQ(scalar, simd) << "fill, " << count << " pixels, alpha " << int{alpha};
   }
 }
 

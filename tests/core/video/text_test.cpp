@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <SDL.h>
@@ -294,6 +295,29 @@ TEST_F(Text, WrappedTextGrowsByLinesAndWrapWidthsAreClamped) {
     EXPECT_EQ(ctx->DrawStrWrapped(0, str, width, -400, -50, false, 255, 255, 255, 0),
               (std::pair<std::int64_t, std::int64_t>{oneLineW, oneLineH}))
         << width;
+}
+
+// Recolouring keeps the glyphs' coverage and gives every pixel the new colour,
+// byte for byte what rendering in that colour gives, wrapped or not.
+TEST_F(Text, RecolouredPictureEqualsOneMadeInThatColour) {
+  const std::string str = "Recolour me, then wrap this sentence over lines";
+  for (const bool wrapped : {false, true}) {
+    video::StrImage made = ctx->MakeStrImage(0, str, wrapped, 200, 10, 20, 30);
+    ASSERT_TRUE(made.txtimg);
+    for (const auto& [red, green, blue] : {std::tuple{192, 192, 192}, {0, 0, 0}, {255, 128, 7}}) {
+      SCOPED_TRACE(std::to_string(wrapped) + " " + std::to_string(red));
+      video::RecolourStrImage(made, red, green, blue);
+      const video::StrImage fresh = ctx->MakeStrImage(0, str, wrapped, 200, red, green, blue);
+      ASSERT_EQ(made.w, fresh.w);
+      ASSERT_EQ(made.h, fresh.h);
+      const auto& a = made.txtimg->frames.at(0);
+      const auto& b = fresh.txtimg->frames.at(0);
+      ASSERT_TRUE(std::equal(a.pixels, a.pixels + a.byteSize(), b.pixels));
+    }
+  }
+  video::StrImage none;
+  video::RecolourStrImage(none, 1, 2, 3);
+  EXPECT_FALSE(none.txtimg);
 }
 
 // Positions are taken from the centre (width >> 1, height >> 1): on a window

@@ -159,6 +159,111 @@ TEST_F(VersePlayTest, SecondVisitInTheSameRunStartsAfreshFromWhatTheFirstSaved) 
   EXPECT_EQ(saved()[3], "[\"key\",\"key\"]");
 }
 
+// The things, portals and reveal masters run in the visit: a thing taken and a
+// portal opened through its dialogue reach the saved progress.
+TEST_F(VersePlayTest, ThingTakenAndPortalOpenedThroughItsDialogueAreSaved) {
+  enum Phase { Arriving, OnTheKey, Taking, OnThePortal, Entering, Talking, Opening, Leaving, Arrived, Done };
+  Phase phase = Arriving;
+  std::int64_t openedAt = 0;
+  onEachStep([&](std::int64_t n, verse::Local& local) {
+    if (n == 0) return;
+    switch (phase) {
+      case Arriving:
+        if (local.Mode != verse::PlayModeLook) return;
+        script.moveTo(-130, -50);  // the key's zone
+        phase = OnTheKey;
+        return;
+      case OnTheKey:
+        script.buttonDown(SDL_BUTTON_LEFT);
+        phase = Taking;
+        return;
+      case Taking:
+        EXPECT_EQ(local.Things, (std::vector<std::string>{"key"}));
+        script.moveTo(60, -60);  // hall_yard's zone, also named for the key, which is taken now
+        phase = OnThePortal;
+        return;
+      case OnThePortal:
+        script.buttonDown(SDL_BUTTON_LEFT);
+        phase = Entering;
+        return;
+      case Entering:
+        EXPECT_EQ(local.Mode, verse::PlayModeTalk);
+        phase = Talking;
+        return;
+      case Talking:
+        if (local.Mode != verse::PlayModeOpening) return;
+        EXPECT_TRUE(local.Portals.contains("hall_yard"));
+        openedAt = script.now();
+        phase = Opening;
+        return;
+      case Opening:
+        // Past the lightening, the speech waits for a press.
+        if (script.now() < openedAt + 600) return;
+        script.buttonDown(SDL_BUTTON_LEFT);
+        phase = Leaving;
+        return;
+      case Leaving:
+        if (local.Mode == verse::PlayModeTransit) phase = Arrived;
+        return;
+      case Arrived:
+        if (local.Mode != verse::PlayModeLook) return;
+        EXPECT_EQ(local.Place, "yard");
+        script.keyDown(SDL_SCANCODE_ESCAPE);
+        phase = Done;
+        return;
+      case Done:
+        return;
+    }
+  });
+  ASSERT_TRUE(visitAlpha());
+  EXPECT_EQ(phase, Done);
+  EXPECT_EQ(saved(), (std::vector<std::string>{"\"yard\"", "[\"hall\",\"yard\"]", "[\"hall_yard\"]", "[\"key\"]"}));
+}
+
+TEST_F(VersePlayTest, CirclesMapChoiceCrossFadesToAnotherFoundPlaceBeforeTheTransitMasterRuns) {
+  enum { Looking, Opening, Choosing, Moving, Done } phase = Looking;
+  std::int64_t choosingPass = 0, loadingPass = 0;
+  onEachStep([&](std::int64_t n, verse::Local& local) {
+    if (n == 0) return;
+    switch (phase) {
+      case Looking:
+        if (local.Mode != verse::PlayModeLook) return;
+        local.Places.insert("yard");
+        script.keyDown(SDL_SCANCODE_C);
+        phase = Opening;
+        return;
+      case Opening:
+        ASSERT_EQ(local.Mode, verse::PlayModeCircles);
+        script.advance(200);
+        script.moveTo(0, 88);  // the second of the two places of circle 1: below the centre
+        script.buttonDown(SDL_BUTTON_LEFT);
+        choosingPass = n;
+        phase = Choosing;
+        return;
+      case Choosing:
+        // The transit master ran after the map in the choosing pass and has asked for the loads.
+        ASSERT_EQ(local.Mode, verse::PlayModeTransit);
+        EXPECT_EQ(local.Place, "yard");
+        EXPECT_FALSE(local.TransitQuick);
+        EXPECT_EQ(local.TransitRectWidth, -1);
+        if (local.TransitStage == verse::kTransitLoading) loadingPass = n - 1;
+        phase = Moving;
+        return;
+      case Moving:
+        if (local.Mode != verse::PlayModeLook) return;
+        script.keyDown(SDL_SCANCODE_F10);
+        phase = Done;
+        return;
+      case Done:
+        return;
+    }
+  });
+  ASSERT_TRUE(visitAlpha());
+  EXPECT_EQ(phase, Done);
+  EXPECT_EQ(loadingPass, choosingPass);
+  EXPECT_EQ(saved()[0], "\"yard\"");
+}
+
 TEST_F(VersePlayTest, F10WhileALongClipDecodesEndsTheVisitAtOnceAndTheEngineCancelsTheLoad) {
   setPlaceMember("1/01_hall", "Cinema", "long.mp4");
   onEachStep([&](std::int64_t n, verse::Local& local) {

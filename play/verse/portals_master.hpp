@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/context.hpp"
+#include "core/low/error.hpp"
+#include "play/master/master.hpp"
+#include "play/state/control.hpp"
+#include "play/verse/content.hpp"
+#include "play/verse/local.hpp"
+#include "play/verse/phrase_pictures.hpp"
+
+namespace play::verse {
+
+// The portals of the current place and the dialogue at a closed one. While
+// exploring, an opened portal under the mouse leads to its destination and a
+// closed one of an accessible circle starts its dialogue. In the dialogue the
+// viewer gives each phrase a thing; once every phrase holds its answer the
+// portal opens, the screen lightens, its speech plays, and a primary press
+// slides the phrases out into a transit through the portal.
+class PortalsMaster : public master::Master {
+ public:
+  // Keeps the engine and the play state, whose Local is the visit's record.
+  core::low::Status Start(core::Context& ctx, state::States& st) override;
+  // One pass. Errors: circleAccessible's, unchanged, for a closed portal under the mouse.
+  core::low::Status Do() override;
+  // Releases the phrase pictures.
+  core::low::Status Stop() override;
+
+ private:
+  // What a dialogue stage draws in this pass.
+  struct StageLook {
+    double lambda = 0;
+    std::uint8_t backGrey = 0;
+    std::uint8_t backAlpha = 0;
+    std::uint8_t textGrey = 0;
+  };
+
+  core::low::Status portalUnderMouse(Local& local);
+  void startDialogue(Local& local, const Portal& hovered);
+  void dialoguePass(Local& local);
+  // Ends the stage whose time is up or whose press came; says how it looks now.
+  StageLook stepStage(Local& local, std::int64_t now);
+  void drawPhrases(Local& local, const StageLook& look);
+  bool allAnswered() const;
+
+  core::Context* ctx = nullptr;
+  state::States* st = nullptr;
+  const Portal* portal = nullptr;   // of the current or last dialogue, inside the visit's verse
+  std::vector<std::string> things;  // per phrase: the thing given to it, "" for none
+  std::int64_t stage = 0;           // 0 fade-in, 1 talk, 2 lightening, 3 speech, 4 slide-out
+  std::int64_t stageStart = 0;
+  core::audio::Sound* sound = nullptr;  // the dialogue's loop, none when it has none
+  std::int64_t scrollShiftY = 0;        // positive moves the phrases down
+  PhrasePictures pictures;
+};
+
+// The file of a portal's speech in a language:
+// "verses/<verse id>/speeches/<language id>/portals/<portal id>.ogg". Empty,
+// meaning no speech, when the verse or language id is not a single folder
+// name, so that the path stays inside the verse's speeches.
+std::string portalSpeechPath(const std::string& verseId, const std::string& langId, const std::string& portalId);
+
+}  // namespace play::verse

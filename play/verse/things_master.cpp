@@ -1,0 +1,49 @@
+#include "play/verse/things_master.hpp"
+
+#include "play/verse/local.hpp"
+#include "play/verse/zone_labels.hpp"
+#include "play/verse/zone_under_mouse.hpp"
+
+namespace play::verse {
+
+namespace {
+
+constexpr std::uint64_t kPrimaryButton = 0;
+
+}  // namespace
+
+core::low::Status ThingsMaster::Start(core::Context& engine, state::States& states) {
+  ctx = &engine;
+  st = &states;
+  return {};
+}
+
+core::low::Status ThingsMaster::Do() {
+  Local& local = *st->Local.get<Local>();
+  if (local.Mode != PlayModeLook) return {};
+  const auto place = local.Verse->PlaceId2Place.find(local.Place);
+  if (place == local.Verse->PlaceId2Place.end()) return {};
+
+  const std::string colour = zoneColorUnderMouse(*ctx, *place->second);
+  if (colour == kNoZone) return {};
+  const auto& colourToThing = place->second->Info.HexColor2Thing;
+  const auto thingId = colourToThing.find(colour);
+  if (thingId == colourToThing.end()) return {};
+  const std::string& id = thingId->second;
+  if (local.ThingsHashed.contains(id)) return {};
+  const auto thing = local.Verse->ThingId2Thing.find(id);
+  if (thing == local.Verse->ThingId2Thing.end()) return {};
+
+  local.Hover = textIn(thing->second->Info.Title, ctx->LangId());
+  local.Cursor = CursorTakeShine;
+  // The zone stops offering the thing from the next pass on; nothing else changes.
+  if (ctx->PollBtn(kPrimaryButton)) {
+    local.Things.push_back(id);
+    local.ThingsHashed.insert(id);
+  }
+  return {};
+}
+
+core::low::Status ThingsMaster::Stop() { return {}; }
+
+}  // namespace play::verse

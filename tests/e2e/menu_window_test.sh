@@ -128,7 +128,8 @@ wait_pixel 320 240 "$picture"
 xdotool key Escape
 wait_pixel 320 2 "$title"
 # A held key ends the credits, and the menu starts again.
-xdotool key c Return
+# Return is released at once: a key still held when the credits start ends them.
+xdotool key --delay 0 c Return
 wait_pixel 320 2 not "$title"
 xdotool keydown shift
 wait_pixel 320 2 "$title"

@@ -8,7 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${FUZZ_SECONDS:-30}"
 build="$root/build-fuzz"
-targets=(json_records_fuzz read_strings_fuzz config_store_fuzz verse_loader_fuzz)
+targets=(json_records_fuzz read_strings_fuzz config_store_fuzz verse_loader_fuzz zone_labels_fuzz)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGS_FUZZ=ON -DGS_TESTS=OFF -DGS_CONFIG_TOOL=OFF >/dev/null

@@ -28,6 +28,18 @@ std::string zoneColourAt(const core::video::Animage& zones, std::int64_t x, std:
   return core::low::RGB2Hex(pixel.red, pixel.green, pixel.blue);
 }
 
+std::string zoneColourOnScreen(const core::video::Animage& zones, std::int64_t mx, std::int64_t my,
+                               std::int64_t videoW, std::int64_t videoH) {
+  const std::int64_t zw = zones.W0();
+  const std::int64_t zh = zones.H0();
+  if (zw <= 0 || zh <= 0) return std::string(kNoZone);
+  const double scale = fittedScale(zw, zh, videoW, videoH);
+  // Truncating toward zero, so the centre row and column reach one scale step further on both sides.
+  const std::int64_t zx = zw / 2 + static_cast<std::int64_t>(static_cast<double>(mx) / scale);
+  const std::int64_t zy = zh / 2 + static_cast<std::int64_t>(static_cast<double>(my) / scale);
+  return zoneColourAt(zones, zx, zy);
+}
+
 void labelPlace(const Verse& verse, Place& place, std::int64_t w, std::int64_t h, const ZoneColourAt& colourAt,
                 std::int64_t videoW, std::int64_t videoH, const std::string& langId) {
   place.PortalLabels.clear();

@@ -24,6 +24,12 @@ double fittedScale(std::int64_t w, std::int64_t h, std::int64_t videoW, std::int
 // ignored; "000000" (no zone) outside the picture or without frames.
 std::string zoneColourAt(const core::video::Animage& zones, std::int64_t x, std::int64_t y);
 
+// The zone colour key under the screen point (mx, my), relative to the centre,
+// of a zone map fitted to a videoW x videoH window: the offset divided by the
+// scale and truncated toward zero. "000000" outside the map or without frames.
+std::string zoneColourOnScreen(const core::video::Animage& zones, std::int64_t mx, std::int64_t my,
+                               std::int64_t videoW, std::int64_t videoH);
+
 // Makes the place's PortalLabels and ThingLabels from its zone map of w x h
 // pixels, fitted and centred in a window of videoW x videoH: one label at the
 // first pixel of each portal or thing colour in row order, captioned in langId.

@@ -1,8 +1,10 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include "support/player_folder.hpp"
 
@@ -16,9 +18,10 @@ struct PlayerRun {
 };
 
 // Runs the player in the working folder, by default with SDL's dummy drivers.
+// A run that hangs is killed after 20 s and ends with timeout's status 124.
 PlayerRun runPlayer(const std::string& environment = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy") {
   PlayerRun run;
-  const std::string command = environment + " " GS_PLAYER_PATH " 2>/dev/null";
+  const std::string command = environment + " timeout 20 " GS_PLAYER_PATH " 2>/dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
@@ -27,6 +30,37 @@ PlayerRun runPlayer(const std::string& environment = "SDL_VIDEODRIVER=dummy SDL_
   const int raw = ::pclose(pipe);
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return run;
+}
+
+// A small grey picture, in a format the picture reader takes whatever the name.
+void writePicture(const std::string& path) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(surface, nullptr);
+  SDL_FillRect(surface, nullptr, 0xff808080);
+  EXPECT_EQ(SDL_SaveBMP(surface, path.c_str()), 0) << SDL_GetError();
+  SDL_FreeSurface(surface);
+}
+
+constexpr const char* kProductLogo = "animages/intro/glimmerstray.png";
+constexpr const char* kMakerLogo = "animages/intro/tovanitemin.png";
+
+// What the intro reads when it starts: its strings and its two logos.
+void writeIntroFiles() {
+  writeFile("langs/eng/intro.json", R"({"quote":"A quote"})");
+  std::filesystem::create_directories("animages/intro");
+  writePicture(kProductLogo);
+  writePicture(kMakerLogo);
+}
+
+// Puts a named pipe in the place of `path`: a reader that opened it would wait for a writer.
+void pipeInPlaceOf(const std::string& path) {
+  std::filesystem::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+}
+
+void folderInPlaceOf(const std::string& path) {
+  std::filesystem::remove(path);
+  std::filesystem::create_directories(path);
 }
 
 }  // namespace
@@ -57,6 +91,47 @@ TEST(Player, FatalErrorsPrintOneLineAndExitWithStatusOne) {
       {"selection not a string", [] { writeFile("states/verse.json", "{}"); },
        "Error: Cannot play: Cannot init playstate: Cannot load verse Id from 'states/verse.json': Cannot "
        "unmarshal json data: "},
+      {"font file as a named pipe", [] { pipeInPlaceOf("fonts/DejaVuSans.ttf"); },
+       "Error: Cannot play: Cannot load fonts: "},
+      // The intro's own files, read when it starts.
+      {"malformed intro strings",
+       [] {
+         writeIntroFiles();
+         writeFile("langs/eng/intro.json", "{\"quote\":");
+       },
+       "Error: Cannot play: Play 'INTRO' error: Cannot load locales from 'langs/eng/intro.json': Cannot unmarshal "
+       "json data: "},
+      {"intro strings as a named pipe",
+       [] {
+         writeIntroFiles();
+         pipeInPlaceOf("langs/eng/intro.json");
+       },
+       "Error: Cannot play: Play 'INTRO' error: Cannot load locales from 'langs/eng/intro.json': Cannot read json: "
+       "'langs/eng/intro.json' is not a regular file"},
+      {"missing product logo",
+       [] {
+         writeIntroFiles();
+         std::filesystem::remove(kProductLogo);
+       },
+       "Error: Cannot play: Play 'INTRO' error: Cannot open dir 'animages/intro/glimmerstray'!"},
+      {"corrupt maker logo",
+       [] {
+         writeIntroFiles();
+         writeFile(kMakerLogo, "\x89PNG\r\n\x1a\n not a picture");
+       },
+       "Error: Cannot play: Play 'INTRO' error: Cannot open dir 'animages/intro/tovanitemin'!"},
+      {"folder in the place of a logo",
+       [] {
+         writeIntroFiles();
+         folderInPlaceOf(kProductLogo);
+       },
+       "Error: Cannot play: Play 'INTRO' error: Cannot open dir 'animages/intro/glimmerstray'!"},
+      {"logo as a named pipe",
+       [] {
+         writeIntroFiles();
+         pipeInPlaceOf(kMakerLogo);
+       },
+       "Error: Cannot play: Play 'INTRO' error: Cannot open dir 'animages/intro/tovanitemin'!"},
   };
   for (const Case& c : cases) {
     testing_support::TempDir dir;

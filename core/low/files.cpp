@@ -112,9 +112,20 @@ Status writeInPlace(const std::string& target, const std::string& bytes) {
 
 }  // namespace
 
+bool IsNamedPipe(const std::string& path) {
+  struct stat info{};
+  return ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+Error NotRegularFile(const std::string& path) { return Error{"'" + path + "' is not a regular file"}; }
+
 Result<std::string> ReadFile(const std::string& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that opening a named pipe does not wait for a writer.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return std::unexpected(systemError("open", path, errno));
+  struct stat info{};
+  if (::fstat(fd.get(), &info) != 0) return std::unexpected(systemError("stat", path, errno));
+  if (S_ISFIFO(info.st_mode)) return std::unexpected(NotRegularFile(path));
   std::string content;
   char buffer[1 << 16];
   for (;;) {

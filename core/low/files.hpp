@@ -9,8 +9,16 @@
 
 namespace core::low {
 
-// The whole content of a file. Errors: the file system's text, naming the path.
+// The whole content of a file. Errors: the file system's text, naming the path;
+// "'<path>' is not a regular file" for a named pipe, which is never waited on.
 Result<std::string> ReadFile(const std::string& path);
+
+// Whether `path` names a named pipe: opening one for reading would wait for a
+// writer, so readers that take a path refuse it first.
+bool IsNamedPipe(const std::string& path);
+
+// The error of a reader that refused a named pipe at `path`.
+Error NotRegularFile(const std::string& path);
 
 // Replaces the content of the file at `path` with `bytes`. Where a new file
 // can take its place unchanged, so that a crash leaves either the old or the

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "core/low/files.hpp"
 #include "core/video/blend_rows.hpp"
 
 namespace core::video {
@@ -85,6 +86,7 @@ void surface32topixels(SDL_Surface* surface, std::uint8_t* pixels) {
 }
 
 low::Result<Frame> loadFrame(const std::string& fpath) {
+  if (low::IsNamedPipe(fpath)) return std::unexpected(low::NotRegularFile(fpath));
   SurfacePtr loaded(IMG_Load(fpath.c_str()));
   if (!loaded) return low::fail(IMG_GetError());
   SurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));

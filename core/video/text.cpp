@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "core/low/files.hpp"
 #include "core/video/context.hpp"
 #include "core/video/draw.hpp"
 
@@ -30,7 +31,9 @@ void FontDeleter::operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 low::Status Context::LoadFont(const std::string& fname, std::int64_t size) {
   if (size < kMinFontSize || size > kMaxFontSize)
     return low::fail("Font size " + std::to_string(size) + " is out of range");
-  TTF_Font* font = TTF_OpenFont((kFontsFolder + fname).c_str(), static_cast<int>(size));
+  const std::string path = kFontsFolder + fname;
+  if (low::IsNamedPipe(path)) return std::unexpected(low::NotRegularFile(path));
+  TTF_Font* font = TTF_OpenFont(path.c_str(), static_cast<int>(size));
   if (font == nullptr) return low::fail(TTF_GetError());
   fonts.emplace_back(font);
   return {};

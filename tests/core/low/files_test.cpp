@@ -50,6 +50,18 @@ TEST(ReadStrings, CutsAtLineFeedsAndDropsAnUnterminatedLastLine) {
   EXPECT_FALSE(low::ReadStrings("missing.txt"));
 }
 
+TEST(ReadFile, NamedPipeIsRefusedWithoutWaitingForAWriter) {
+  testing_support::TempDir dir;
+  ASSERT_EQ(::mkfifo("pipe.json", 0600), 0);
+  const auto read = low::ReadFile("pipe.json");
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().text, "'pipe.json' is not a regular file");
+  EXPECT_TRUE(low::IsNamedPipe("pipe.json"));
+  writeFile("plain.json", "{}");
+  EXPECT_FALSE(low::IsNamedPipe("plain.json"));
+  EXPECT_FALSE(low::IsNamedPipe("missing.json"));
+}
+
 TEST(EncodeJSON, WritesTheExactBytesOfAString) {
   testing_support::TempDir dir;
   ASSERT_TRUE(low::EncodeJSON("verse.json", std::string("verse1")));

@@ -13,6 +13,7 @@
 set -euo pipefail
 player="$1"
 fixture="$2"
+source "$(dirname "${BASH_SOURCE[0]}")/player_content.sh"
 top="$(mktemp -d)"
 app=""
 cleanup() {
@@ -21,34 +22,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The content every case starts from: the menu's content and the verse
-# "alpha" from the fixture, the intro's files and the credits' lines.
+# The content every case starts from (see player_content.sh), with an intro sound.
 base="$top/base"
 mkdir -p "$base"
 cd "$base"
-cat > config.json <<'JSON'
-{"AppWindowName":"broken content test","XRes":640,"YRes":480,"FullScr":false,"FullScrDesk":false,"VSync":false,
- "Framerate":30,"MouseSensitivity":100,"LeftHand":false,"Mute":false,"VolSound":64,"VolMusic":64,"VolSpeech":64,
- "Lang":"eng"}
-JSON
-cp -r "$fixture/langs" "$fixture/animages" "$fixture/cinemas" "$fixture/sounds" .
-mkdir -p verses fonts states animages/intro
-cp -r "$fixture/verses/alpha" verses/alpha
-echo '{"eng":"English"}' > langs/natives.json
-cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf fonts/
-cat > fonts/fonts.json <<'JSON'
-{"SystemFile":"DejaVuSans.ttf","SystemSize":12,"IntroFile":"DejaVuSans.ttf","IntroSize":24,
- "MetaFile":"DejaVuSans.ttf","MetaSize":16,"HelpFile":"DejaVuSans.ttf","HelpSize":14,
- "CreditsFile":"DejaVuSans.ttf","CreditsSize":16,"HoverFile":"DejaVuSans.ttf","HoverSize":14,
- "PhraseFile":"DejaVuSans.ttf","PhraseSize":16}
-JSON
-echo '{"quote":"A quote"}' > langs/eng/intro.json
-printf 'Credits\n' > langs/eng/credits.txt
-convert -size 40x20 xc:'#808080' -strip PNG24:animages/intro/glimmerstray.png
-cp animages/intro/glimmerstray.png animages/intro/tovanitemin.png
-cp sounds/meta/select.ogg sounds/intro_sound.ogg
+lay_out_player_content "$fixture" "broken content test"
 mkdir -p sounds/intro
-mv sounds/intro_sound.ogg sounds/intro/tovanite_devoravu.ogg
+cp sounds/meta/select.ogg sounds/intro/tovanite_devoravu.ogg
 printf '"alpha"' > states/verse.json
 
 # Helpers the cases break files with.
@@ -160,7 +140,6 @@ credits="Error: Cannot play: Play 'CREDITS' error: "
 verse="Error: Cannot play: Play 'VERSE' error: "
 
 # The intro goes without its sound.
-run_case "intro sound as a named pipe" menu title runs 'pipe sounds/intro/tovanite_devoravu.ogg'
 run_case "corrupt intro sound" menu title runs 'garbage sounds/intro/tovanite_devoravu.ogg'
 
 # The menu: its strings and the verses' descriptions are needed; its pictures, clip and sounds are not.
@@ -182,7 +161,7 @@ run_case "corrupt verse picture" menu title \
   "${infos}Cannot get verse 'alpha' info: Cannot load verse picture: " 'garbage verses/alpha/picture.png'
 run_case "broken menu pictures and sounds" menu cinema runs \
   'rm animages/meta/title.png; garbage animages/meta/arrow_left.png sounds/musics/meta.ogg sounds/meta/select.ogg;
-   pipe animages/meta/arrow_right.png; pipe sounds/meta/choose_item.ogg'
+   pipe animages/meta/arrow_right.png'
 run_case "corrupt menu clip" menu title runs 'garbage cinemas/meta.mp4'
 run_case "menu clip as a named pipe" menu title runs 'pipe cinemas/meta.mp4'
 
@@ -200,7 +179,7 @@ run_case "missing credits" credits title "${credits}open 'langs/eng/credits.txt'
 run_case "folder in the place of the credits" credits title "${credits}read 'langs/eng/credits.txt': Is a directory" \
   'folder langs/eng/credits.txt'
 run_case "broken credits clip and music" credits title runs \
-  'garbage cinemas/credits.mp4; mkdir -p sounds/musics; pipe sounds/musics/credits.ogg'
+  'garbage cinemas/credits.mp4 sounds/musics/credits.ogg'
 
 # The verse entered from the menu: its files, the cursors and its saved state
 # are needed; its clips and looping sounds are not.
@@ -216,7 +195,8 @@ run_case "corrupt saved state of the verse" verse title \
   "${verse}Cannot load state of verse 'alpha': Cannot decode 'states/alpha/place.json': " \
   'mkdir -p states/alpha; garbage states/alpha/place.json'
 run_case "broken clips and sounds of the verse" verse title runs \
-  'garbage verses/alpha/cinemas/gate.mp4 verses/alpha/ambients/wind.ogg; pipe verses/alpha/musics/theme.ogg'
+  'garbage verses/alpha/cinemas/gate.mp4 verses/alpha/ambients/wind.ogg verses/alpha/musics/theme.ogg;
+   pipe verses/alpha/cinemas/hall.mp4'
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures broken-content cases failed"

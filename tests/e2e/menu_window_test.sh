@@ -9,6 +9,7 @@
 set -euo pipefail
 player="$1"
 fixture="$2"
+source "$(dirname "${BASH_SOURCE[0]}")/player_content.sh"
 work="$(mktemp -d)"
 app=""
 cleanup() {
@@ -18,32 +19,12 @@ cleanup() {
 trap cleanup EXIT
 cd "$work"
 
-# A 640 x 480 window; the menu's content and the verse "alpha" from the
-# fixture, a second verse "beta" that sorts after it, the intro's files and
-# the credits' lines.
-cat > config.json <<'JSON'
-{"AppWindowName":"menu window test","XRes":640,"YRes":480,"FullScr":false,"FullScrDesk":false,"VSync":false,
- "Framerate":30,"MouseSensitivity":100,"LeftHand":false,"Mute":false,"VolSound":64,"VolMusic":64,"VolSpeech":64,
- "Lang":"eng"}
-JSON
-cp -r "$fixture/langs" "$fixture/animages" "$fixture/cinemas" "$fixture/sounds" .
-mkdir -p verses fonts states animages/intro
-cp -r "$fixture/verses/alpha" verses/alpha
+# The player's content (see player_content.sh) and a second verse "beta" that
+# sorts after "alpha".
+lay_out_player_content "$fixture" "menu window test"
 mkdir verses/beta
 cp verses/alpha/picture.png verses/beta/
 printf '{"Title":{"eng":"Beta"}}' > verses/beta/verse.json
-echo '{"eng":"English"}' > langs/natives.json
-cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf fonts/
-cat > fonts/fonts.json <<'JSON'
-{"SystemFile":"DejaVuSans.ttf","SystemSize":12,"IntroFile":"DejaVuSans.ttf","IntroSize":24,
- "MetaFile":"DejaVuSans.ttf","MetaSize":16,"HelpFile":"DejaVuSans.ttf","HelpSize":14,
- "CreditsFile":"DejaVuSans.ttf","CreditsSize":16,"HoverFile":"DejaVuSans.ttf","HoverSize":14,
- "PhraseFile":"DejaVuSans.ttf","PhraseSize":16}
-JSON
-echo '{"quote":"A quote"}' > langs/eng/intro.json
-printf 'Credits\n' > langs/eng/credits.txt
-convert -size 40x20 xc:'#808080' -strip PNG24:animages/intro/glimmerstray.png
-cp animages/intro/glimmerstray.png animages/intro/tovanitemin.png
 
 # The colour of a window pixel as #RRGGBB.
 pixel() {

@@ -34,11 +34,14 @@ if ! declare -F e2e_ended_early >/dev/null; then
   e2e_ended_early() { e2e_fail "the player ended early:"; }
 fi
 
-# Starts PLAYER with SDL's X11 video and dummy sound, waits for its visible
-# window titled NAME and gives it the focus.
+# Starts PLAYER with SDL's X11 video and dummy sound, and the variables of the
+# array e2e_player_env when set, waits for its visible window titled NAME and
+# gives it the focus.
+e2e_player_env=()
 e2e_start() {
   local player="$1" name="$2" end=$((SECONDS + 20))
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$player" >out.txt 2>err.txt &
+  env ${e2e_player_env[@]+"${e2e_player_env[@]}"} SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$player" \
+    >out.txt 2>err.txt &
   e2e_app=$!
   e2e_window=""
   e2e_mouse=""

@@ -90,8 +90,8 @@ e2e_wait_for "the gate through the circles map" shows_place gate
 retry_until "the transit from the gate" "! shows_place gate" e2e_click_at $(zone_at lanterns gate gate_pond)
 e2e_wait_for "the pond through the opened door" shows_place pond
 
-xdotool key --delay 0 Escape
-e2e_wait_for "the menu after the verse" shows_menu lanterns
+# Escape is not taken until the fade has ended; the menu ignores it.
+retry_until "the menu after the verse" "shows_menu lanterns" xdotool key --delay 0 Escape
 expect_state lanterns '"pond"' '["gate","pond"]' '["gate_pond"]' '["key"]'
 
 # Help: three pages, Space turns them, Escape goes back.

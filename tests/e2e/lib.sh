@@ -29,7 +29,7 @@ e2e_fail() {
 e2e_running() { [ -n "$e2e_app" ] && kill -0 "$e2e_app" 2>/dev/null; }
 
 # Called when the player has ended while a test still waits on it; a test may
-# define its own before it starts the player.
+# define its own before it sources this file.
 if ! declare -F e2e_ended_early >/dev/null; then
   e2e_ended_early() { e2e_fail "the player ended early:"; }
 fi

@@ -20,7 +20,10 @@ namespace {
 
 constexpr std::string_view kNotAnObject = " is not a valid JSON configuration file.";
 
-std::string quotedFileName() { return "\"" + std::string(ConfigFileName) + "\""; }
+std::string quotedFileName() {
+  std::string quoted = "\"";
+  return quoted.append(ConfigFileName).append("\"");
+}
 
 // The file's top-level object; an empty one when there is no file.
 std::expected<JsonValue, std::string> readConfigFile() {

@@ -10,6 +10,9 @@ struct TextCase {
   const char* written;
 };
 
+// Names the case by its input, so that test names stay the same from run to run.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.input)); }
+
 class CompactJsonTextCase : public testing::TestWithParam<TextCase> {};
 
 TEST_P(CompactJsonTextCase, WritesTheFileForm) {

@@ -38,7 +38,8 @@ Portal portal(const std::string& id, const std::string& destination, const std::
 std::string show(const std::vector<ZoneLabel>& labels) {
   std::string text;
   for (const auto& l : labels)
-    text += "(" + std::to_string(l.sx) + "," + std::to_string(l.sy) + " " + l.id + " '" + l.text + "')";
+    text.append("(").append(std::to_string(l.sx)).append(",").append(std::to_string(l.sy)).append(" ")
+        .append(l.id).append(" '").append(l.text).append("')");
   return text;
 }
 

@@ -6,8 +6,9 @@
 # door's dialogue gets the key from the inventory, lightens, and a click after
 # its speech leads through to the pond; the circles map leads back to the gate,
 # the opened door again to the pond; Escape saves, and "states/lanterns" holds
-# exactly that progress; the help pages, the information and the credits open
-# and close; the quit item ends the run with status 0.
+# exactly that progress; Space turns the help's three pages round; the
+# information and the credits open and close; the quit item ends the run with
+# status 0.
 # Run 2: Return enters the verse at the saved pond; F10 ends the run with
 # status 0 and the progress as it was.
 # Screens are recognised by comparing screenshots with the pictures and the
@@ -94,11 +95,39 @@ e2e_wait_for "the pond through the opened door" shows_place pond
 retry_until "the menu after the verse" "shows_menu lanterns" xdotool key --delay 0 Escape
 expect_state lanterns '"pond"' '["gate","pond"]' '["gate_pond"]' '["key"]'
 
-# Help: three pages, Space turns them, Escape goes back.
+# Help: Space turns its three pages round, Escape goes back. A page is told by
+# how much white text each of eight bands of the window's upper half holds.
+text_pixels() { e2e_shot "$shot" && e2e_screen bright "$shot" 0 0 "$W" "$cy" 8; }
+# Whether the two lists of counts differ by more than a glyph's edges.
+pages_differ() {
+  local a=($1) b=($2) i
+  for i in "${!a[@]}"; do ((a[i] - b[i] > 150 || b[i] - a[i] > 150)) && return 0; done
+  return 1
+}
+# Reads text_pixels until two readings agree (a page fully drawn) into `page`.
+read_page() {
+  local last="" counts
+  for _ in $(seq 50); do
+    counts="$(text_pixels)" || continue
+    if [ -n "$last" ] && ! pages_differ "$counts" "$last"; then
+      page="$counts"
+      return 0
+    fi
+    last="$counts"
+  done
+  e2e_fail "the help page does not settle"
+}
+turned_from() { local counts; counts="$(text_pixels)" && pages_differ "$counts" "$1"; }
 xdotool key --delay 0 h Return
 e2e_wait_for "the help" no_menu
-xdotool key --delay 0 space
-xdotool key --delay 0 space
+read_page
+first_page="$page"
+for turn in 1 2 3; do
+  xdotool key --delay 0 space
+  e2e_wait_for "help page $((turn % 3 + 1))" turned_from "$page"
+  read_page
+done
+! pages_differ "$page" "$first_page" || e2e_fail "the fourth help page is not the first"
 xdotool key --delay 0 Escape
 e2e_wait_for "the menu after the help" shows_menu lanterns
 xdotool key --delay 0 i Return

@@ -11,6 +11,9 @@ pixel matches when each of its channels is within TOL of the reference.
                                        best matches SHOT's column X, and the
                                        per mille matched: "Y PERMILLE"
   screen.py mean SHOT                  the mean of all channels, 0 to 255
+  screen.py bright SHOT X Y W H [N]    how many pixels have every channel at
+                                       230 or more (white text) in each of N
+                                       bands of rows (1) of the box
 """
 import sys
 
@@ -90,6 +93,17 @@ def column(shot, ref, x, tol):
     return best
 
 
+def bright(shot, x0, y0, w, h):
+    sw, sh, depth, data = shot
+    count = 0
+    for y in range(max(y0, 0), min(y0 + h, sh)):
+        row = data[(y * sw + max(x0, 0)) * depth:(y * sw + min(x0 + w, sw)) * depth]
+        for i in range(0, len(row), depth):
+            if row[i] >= 230 and row[i + 1] >= 230 and row[i + 2] >= 230:
+                count += 1
+    return count
+
+
 def main(argv):
     if len(argv) < 3:
         raise SystemExit(__doc__)
@@ -105,6 +119,10 @@ def main(argv):
     elif cmd == "mean":
         data = shot[3]
         print(sum(data) // len(data) if data else 0)
+    elif cmd == "bright":
+        x, y, w, h = (int(v) for v in argv[3:7])
+        bands = int(argv[7]) if len(argv) > 7 else 1
+        print(*(bright(shot, x, y + i * h // bands, w, (i + 1) * h // bands - i * h // bands) for i in range(bands)))
     else:
         raise SystemExit(__doc__)
 

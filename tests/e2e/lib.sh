@@ -36,16 +36,25 @@ fi
 
 # Starts PLAYER with SDL's X11 video and dummy sound, and the variables of the
 # array e2e_player_env when set, waits for its visible window titled NAME and
-# gives it the focus.
+# gives it the focus. A start that finds no X connection is tried again: a
+# loaded virtual server may refuse one for a moment.
 e2e_player_env=()
 e2e_start() {
-  local player="$1" name="$2" end=$((SECONDS + 20))
-  env ${e2e_player_env[@]+"${e2e_player_env[@]}"} SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$player" \
-    >out.txt 2>err.txt &
-  e2e_app=$!
+  local player="$1" name="$2" end=$((SECONDS + 20)) tries=3
+  e2e_launch() {
+    env ${e2e_player_env[@]+"${e2e_player_env[@]}"} SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$player" \
+      >out.txt 2>err.txt &
+    e2e_app=$!
+  }
+  e2e_launch
   e2e_window=""
   e2e_mouse=""
   while [ -z "$e2e_window" ]; do
+    if ! e2e_running && ((--tries > 0)) && grep -q 'x11 not available' out.txt; then
+      wait "$e2e_app" || true
+      sleep 1
+      e2e_launch
+    fi
     e2e_running || e2e_ended_early
     [ "$SECONDS" -lt "$end" ] || e2e_fail "no window '$name' after 20 s"
     e2e_window="$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1 || true)"

@@ -6,28 +6,20 @@
 // The intro reads the intro font's height once, right before its first pass;
 // that pass draws, so the first present that follows the second clock reading
 // after it (the second pass's engine step) shows the intro's first frame.
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <pthread.h>
+
+#include "probe_support.hpp"
 
 namespace {
 
-template <class F>
-F real(const char* name) {
-  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
-
-std::int64_t nowMicros() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
+using probe::nowMicros;
+using probe::real;
 
 std::int64_t windowShown = 0;
 std::int64_t introLoaded = 0;

@@ -86,8 +86,16 @@ run_case() {
   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$player" >out.txt 2>err.txt &
   app=$!
   window=""
-  local end=$((SECONDS + 20))
-  while [ -z "$window" ] && running && [ "$SECONDS" -lt "$end" ]; do
+  local end=$((SECONDS + 20)) tries=3
+  while [ -z "$window" ] && [ "$SECONDS" -lt "$end" ]; do
+    # A loaded virtual server may refuse a connection for a moment: start again.
+    if ! running; then
+      ((--tries > 0)) && grep -q 'x11 not available' out.txt || break
+      wait "$app" || true
+      sleep 1
+      SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$player" >out.txt 2>err.txt &
+      app=$!
+    fi
     window="$(xdotool search --onlyvisible --name '^broken content test$' 2>/dev/null | head -n 1 || true)"
     sleep 0.05
   done

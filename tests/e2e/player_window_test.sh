@@ -11,38 +11,14 @@ set -euo pipefail
 player="$1"
 demo="$2"
 
-work="$(mktemp -d)"
-app=""
-cleanup() {
-  if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib.sh"
 
-cp -r "$demo" "$work/demo"
-cd "$work/demo"
+e2e_begin
+cp -r "$demo" "$e2e_work/demo"
+cd "$e2e_work/demo"
 
-start_player() {
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$player" >out.txt 2>err.txt &
-  app=$!
-  window="$(timeout 20 xdotool search --sync --onlyvisible --name '^glimmerstray$' | head -n 1)"
-  xdotool windowfocus --sync "$window"
-}
-# Waits for the player to end; sets `status`.
-wait_player() {
-  status=0
-  for _ in $(seq 150); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-  done
-  wait "$app" || status=$?
-  app=""
-}
-fail() {
-  echo "$1"
-  cat out.txt err.txt
-  exit 1
-}
+start_player() { e2e_start "$player" glimmerstray; }
+fail() { e2e_fail "$1"; }
 
 # Picture pixels blend over black as (colour x alpha) >> 8.
 channels() { sed -E 's/^[^(]*\(([0-9]+),([0-9]+),([0-9]+)(,([0-9]+))?\).*/\1 \2 \3 \5/' <<<"$1"; }
@@ -52,10 +28,11 @@ read -r lr lg lb la < <(channels "$logo")
 logo_shown="$(( (lr * la) >> 8 )) $(( (lg * la) >> 8 )) $(( (lb * la) >> 8 ))"
 # The pixel at the window's centre, as "red green blue".
 centre() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  local shot
-  shot="$(import -window root -crop "1x1+$((X + WIDTH / 2))+$((Y + HEIGHT / 2))" -depth 8 txt:- | tail -n 1)"
-  channels "$shot" | { read -r r g b _; echo "$r $g $b"; }
+  local WIDTH HEIGHT hex
+  eval "$(xdotool getwindowgeometry --shell "$e2e_window" | grep -E '^(WIDTH|HEIGHT)=')"
+  hex="$(e2e_pixel $((WIDTH / 2)) $((HEIGHT / 2)))"
+  [ -n "$hex" ] || hex="#000000"
+  echo "$((16#${hex:1:2})) $((16#${hex:3:2})) $((16#${hex:5:2}))"
 }
 # Waits until the centre shows `want` (or, with "lit", anything but black).
 wait_centre() {
@@ -82,14 +59,14 @@ xdotool keyup space
 # Presses made while the menu loads wait for its first pass.
 for _ in $(seq 50); do
   [ -d "states/$verse" ] && break
-  kill -0 "$app" 2>/dev/null || break
+  e2e_running || break
   xdotool key Return
   sleep 0.2
 done
 [ -d "states/$verse" ] || fail "the verse '$verse' was not entered:"
 xdotool key F10
-wait_player
-[ "$status" -eq 0 ] && [ ! -s out.txt ] || fail "F10 in the verse did not end the run cleanly (status $status):"
+e2e_wait_end
+[ "$e2e_status" -eq 0 ] && [ ! -s out.txt ] || fail "F10 in the verse did not end the run cleanly (status $e2e_status):"
 [ "$(cat states/verse.json)" = "$before" ] || fail "the selection changed: $(cat states/verse.json)"
 
 # Run 2: F10 ends the run from the intro; the selection is written back compactly.
@@ -98,8 +75,8 @@ start_player
 # Once the intro runs: a press that comes while it loads is taken by its first step.
 wait_centre lit
 xdotool key F10
-wait_player
-[ "$status" -eq 0 ] || fail "F10 did not end the run with status 0 (status $status):"
+e2e_wait_end
+[ "$e2e_status" -eq 0 ] || fail "F10 did not end the run with status 0 (status $e2e_status):"
 [ ! -s out.txt ] || fail "F10 printed something:"
 [ "$(cat states/verse.json)" = '"demo"' ] || fail "the selection was not written back: $(cat states/verse.json)"
 echo "player window test passed"

@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "core/low/files.hpp"
+
 namespace core::audio {
 
 void ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
@@ -21,6 +23,8 @@ std::mutex decodeMutex;  // guards the mixer's loading calls
 }  // namespace
 
 low::Result<ChunkPtr> decodeFile(const std::string& spath) {
+  // Opening a named pipe would wait for a writer, holding every other load behind the lock.
+  if (low::IsNamedPipe(spath)) return std::unexpected(low::NotRegularFile(spath));
   std::lock_guard lock(decodeMutex);
   // A stale error from an earlier call must not be taken for this one's.
   SDL_ClearError();

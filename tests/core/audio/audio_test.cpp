@@ -158,6 +158,17 @@ TEST_F(AudioTest, LoadSoundReturnsTheMixersOwnError) {
   EXPECT_TRUE(audio.sounds.empty());
 }
 
+// A named pipe would make the load wait for a writer that never comes.
+TEST_F(AudioTest, NamedPipeIsRefusedWithoutWaitingForAWriter) {
+  Context& audio = open(soundConfig());
+  auto loaded = audio.LoadSound(files->fifo);
+  ASSERT_FALSE(loaded.has_value());
+  EXPECT_EQ(loaded.error().text, "'" + files->fifo + "' is not a regular file");
+  auto spoken = audio.LoadPlaySpeech(files->fifo);
+  ASSERT_FALSE(spoken.has_value());
+  EXPECT_EQ(spoken.error().text, "'" + files->fifo + "' is not a regular file");
+}
+
 // Settings volumes are used as they stand; the mixer limits them to 128 and
 // ignores negative ones, and values beyond its int saturate.
 TEST_F(AudioTest, SoundAndSpeechVolumesFollowTheMixerScale) {

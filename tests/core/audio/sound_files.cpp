@@ -38,11 +38,6 @@ SoundFiles::SoundFiles() {
   mkfifo(fifo.c_str(), 0600);
 }
 
-void SoundFiles::releaseFifo() const {
-  // One small write is atomic, so a reader closing early cannot break it halfway.
-  std::ofstream(fifo, std::ios::binary) << "RIFF";
-}
-
 config::Config soundConfig(std::int64_t volSound, std::int64_t volMusic, std::int64_t volSpeech) {
   config::Config config;
   config.VolSound = volSound;

@@ -21,10 +21,8 @@ struct SoundFiles {
   std::string longOgg;  // 30 s tone: its decode takes a while
   std::string garbage;  // text, not a sound
   std::string missing;  // never created
-  // A named pipe: a loader opening it waits until the test releases it.
+  // A named pipe, which no reader may wait on.
   std::string fifo;
-  // Lets a loader waiting on the pipe go on: writes a few bytes (not a sound) and closes it.
-  void releaseFifo() const;
 };
 
 // Settings with sound on and distinct volumes.

@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <system_error>
 #include <thread>
 
@@ -186,15 +187,23 @@ TEST_F(SoundPairTest, MainThreadUsesTheMixerWhileLoadersRun) {
   }
 }
 
-// Lets a loader blocked on the named pipe go on, also when the test fails early.
-struct FifoRelease {
-  const SoundFiles& files;
-  bool done = false;
-  void operator()() {
-    if (!done) files.releaseFifo();
-    done = true;
+// Loaders that wait until the gate opens before they work, so a pair stays busy
+// as long as a test needs; the gate opens at the latest when it goes.
+struct GatedLoaders {
+  std::promise<void> opening;
+  std::shared_future<void> opened = opening.get_future().share();
+  low::Loaders loaders{[opened = opened](std::function<void(std::stop_token)> body) {
+    return std::jthread([opened, body = std::move(body)](std::stop_token stop) {
+      opened.wait();
+      body(stop);
+    });
+  }};
+  bool open = false;
+  void openGate() {
+    if (!open) opening.set_value();
+    open = true;
   }
-  ~FifoRelease() { (*this)(); }
+  ~GatedLoaders() { openGate(); }
 };
 
 TEST_F(SoundPairTest, BusyPairDropsRequestsFlipsAndVolumeChanges) {
@@ -205,10 +214,10 @@ TEST_F(SoundPairTest, BusyPairDropsRequestsFlipsAndVolumeChanges) {
   const SoundPair& pair = *audio.ambientsPair;
   const Sound* heard = front(pair);
 
-  // The first loader waits on the pipe, so the pair stays busy.
+  // The first loader waits at the gate, so the pair stays busy.
   auto [firstSent, first] = low::MakeOneShot<bool>();
-  FifoRelease release{*files};
-  ASSERT_TRUE(audio.LoadPlayAmbientAsync(files->fifo, firstSent));
+  GatedLoaders gated;
+  ASSERT_TRUE(audio.ambientsPair->loadPlaySoundAsync(files->wav, -1, firstSent, gated.loaders));
   auto [secondSent, second] = low::MakeOneShot<bool>();
   EXPECT_FALSE(audio.LoadPlayAmbientAsync(files->wav, secondSent));
   audio.FlipAmbients();
@@ -217,7 +226,7 @@ TEST_F(SoundPairTest, BusyPairDropsRequestsFlipsAndVolumeChanges) {
   EXPECT_EQ(front(pair), heard);
   EXPECT_EQ(chunkVolume(heard->chunk.get()), 100);
 
-  release();
+  gated.openGate();
   EXPECT_TRUE(first.Wait());
   EXPECT_EQ(second.Poll(), std::nullopt) << "a dropped request never signals";
 

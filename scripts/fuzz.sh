@@ -34,8 +34,10 @@ while IFS= read -r file; do
   n=$((n + 1))
 done < <(cd "$fixture" && find . -mindepth 1 | LC_ALL=C sort | sed "s|^\.|$fixture|")
 
-# Full stacks, so that the suppressions can tell the libraries' own leaks from ours.
-export ASAN_OPTIONS="fast_unwind_on_malloc=0"
+# Full stacks, so that the suppressions can tell the libraries' own leaks from ours;
+# an impossible allocation gives null, as the system's allocator does (pictures
+# may ask for any size, and the picture library then fails the load).
+export ASAN_OPTIONS="fast_unwind_on_malloc=0:allocator_may_return_null=1"
 export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
 
 status=0

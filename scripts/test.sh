@@ -12,7 +12,9 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGS_ASAN=ON >/dev/null
 cmake --build build-asan
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp" \
+# An impossible allocation gives null, as the system's allocator does, so the
+# libraries' own error paths run instead of the sanitizer stopping the test.
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1" LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 

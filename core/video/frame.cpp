@@ -77,6 +77,8 @@ Frame ViewFrame(std::int64_t width, std::int64_t height, std::uint8_t* pixels, s
 
 void surface32topixels(SDL_Surface* surface, std::uint8_t* pixels) {
   const bool locked = SDL_MUSTLOCK(surface);
+  // A picture without columns or rows may have no pixel block at all.
+  if (surface->w <= 0 || surface->h <= 0) return;
   if (locked) SDL_LockSurface(surface);
   const auto rowBytes = static_cast<std::size_t>(surface->w) * 4;
   const auto* src = static_cast<const std::uint8_t*>(surface->pixels);

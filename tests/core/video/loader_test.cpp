@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/video/context.hpp"
+#include "core/video/frame.hpp"
 #include "support/video_seam.hpp"
 
 namespace video = core::video;
@@ -133,6 +134,39 @@ TEST_F(LoaderTest, PathWithoutDotThatIsNoPictureFails) {
   ASSERT_FALSE(animg);
   EXPECT_EQ(animg.error().text.rfind("Cannot load picture '" + path("nodot") + "': ", 0), 0u) << animg.error().text;
   EXPECT_TRUE(video::TestSeam::Animages(ctx).empty());
+}
+
+// Found by fuzzing: a picture whose header asks for an impossible size is
+// refused, as the picture library's failed allocation is an ordinary error.
+TEST_F(LoaderTest, PictureAskingForAnImpossibleSizeIsRefused) {
+  static constexpr char kBytes[] =
+      "\x67\x69\x6d\x70\x20\x78\x63\x66\x20\x00\x00\x00\x00\x00\x00\x0d\x49\x48"
+      "\x44\x52\x00\x00\x60\x60\xf8\xcf\x30\x0a\x68\x0e\xfe\x33\x30\x00\x00\x6b"
+      "\x0f\x01\xff\xda\x2b\xfe\x3b\x00\x00\x00\x00\x49\x00\x28\x00\x00\x00\x03"
+      "\x08\x02\x00\x00\x00\x6e\xf7\xda\xcf\x00\x00\x00\x14\x49\x44\x41\x54\x18"
+      "\xd3\x63\x60\x60\xf8\xcf\x30\x0a\x68\x0e\xfe\x33\x30\x00\x00\x6b\x0f\x01"
+      "\xff\xda\x2b\xfe\x3b\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+  std::ofstream(path("huge.png"), std::ios::binary).write(kBytes, sizeof kBytes - 1);
+  auto frame = video::loadFrame(path("huge.png"));
+  ASSERT_FALSE(frame);
+  EXPECT_FALSE(frame.error().text.empty());
+  EXPECT_FALSE(ctx.LoadAnimage(path("huge.png")));
+  EXPECT_TRUE(video::TestSeam::Animages(ctx).empty());
+}
+
+// Found by fuzzing: a picture of no columns comes without a pixel block, and
+// nothing may be copied from it.
+TEST_F(LoaderTest, PictureWithoutColumnsCopiesNoPixels) {
+  static constexpr char kBytes[] =
+      "\x67\x69\x6d\x70\x20\x78\x63\x66\x20\x00\x3c\x73\x76\x67\x00\x00\x00\x00"
+      "\x00\x0d\x49\x48\x44\x52\x00\x00\x60\x60\xf8\xcf\x30\x0a\x68\x0e\xfe\x33"
+      "\x30\x00\x00\x6b\xfe\x33\x30\x00\x00\x6b\x0f\x01\xff\xda\x2b\xfe\x3b\x00"
+      "\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+  std::ofstream(path("empty.png"), std::ios::binary).write(kBytes, sizeof kBytes - 1);
+  auto frame = video::loadFrame(path("empty.png"));
+  if (frame) {
+    EXPECT_EQ(frame->width * frame->height, 0);
+  }
 }
 
 TEST_F(LoaderTest, CleanDestroysEveryRegisteredPicture) {

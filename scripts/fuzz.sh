@@ -50,7 +50,7 @@ for target in "${targets[@]}"; do
   seeds=("$root/tests/fuzz/corpus/$target"/*)
   [ -f "${seeds[0]}" ] || continue
   if (cd "$build/tests/fuzz" && ./"$target" "${seeds[@]}" >"$build/$target.seeds.log" 2>&1); then
-    echo "$target: ${#seeds[@]} committed seeds pass"
+    echo "$target: every committed seed passes (${#seeds[@]})"
   else
     status=1
     echo "$target: a committed seed FAILED"

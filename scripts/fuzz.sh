@@ -5,6 +5,7 @@
 # once, for FUZZ_SECONDS (default 30) over its seeds: the committed ones and those
 # made from the generated test verse. Fails when a seed or a target finds a
 # crash, a leak or a broken property; a new input is kept in build-fuzz/artifacts/.
+# Usage: fuzz.sh [--seeds-only | --fuzz-only]   (only the replay, or only the fuzzing)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${FUZZ_SECONDS:-30}"
@@ -17,6 +18,29 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
   -DGS_FUZZ=ON -DGS_TESTS=OFF -DGS_CONFIG_TOOL=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]}"
+
+# Full stacks, so that the suppressions can tell the libraries' own leaks from ours;
+# an impossible allocation gives null, as the system's allocator does (pictures
+# may ask for any size, and the picture library then fails the load).
+export ASAN_OPTIONS="fast_unwind_on_malloc=0:allocator_may_return_null=1"
+export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
+
+status=0
+# Given files instead of a folder, a target runs each once.
+for target in "${targets[@]}"; do
+  [ "${1:-}" != --fuzz-only ] || break
+  seeds=("$root/tests/fuzz/corpus/$target"/*)
+  [ -f "${seeds[0]}" ] || continue
+  if (cd "$build/tests/fuzz" && ./"$target" "${seeds[@]}" >"$build/$target.seeds.log" 2>&1); then
+    echo "$target: every committed seed passes (${#seeds[@]})"
+  else
+    status=1
+    echo "$target: a committed seed FAILED"
+    tail -n 60 "$build/$target.seeds.log"
+  fi
+done
+
+if [ "${1:-}" = --seeds-only ]; then exit $status; fi
 
 fixture="$build/tests/fuzz/fixture/verses/alpha"
 corpus="$build/corpus"
@@ -37,26 +61,6 @@ while IFS= read -r file; do
   fi
   n=$((n + 1))
 done < <(cd "$fixture" && find . -mindepth 1 | LC_ALL=C sort | sed "s|^\.|$fixture|")
-
-# Full stacks, so that the suppressions can tell the libraries' own leaks from ours;
-# an impossible allocation gives null, as the system's allocator does (pictures
-# may ask for any size, and the picture library then fails the load).
-export ASAN_OPTIONS="fast_unwind_on_malloc=0:allocator_may_return_null=1"
-export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
-
-status=0
-# Given files instead of a folder, a target runs each once.
-for target in "${targets[@]}"; do
-  seeds=("$root/tests/fuzz/corpus/$target"/*)
-  [ -f "${seeds[0]}" ] || continue
-  if (cd "$build/tests/fuzz" && ./"$target" "${seeds[@]}" >"$build/$target.seeds.log" 2>&1); then
-    echo "$target: every committed seed passes (${#seeds[@]})"
-  else
-    status=1
-    echo "$target: a committed seed FAILED"
-    tail -n 60 "$build/$target.seeds.log"
-  fi
-done
 
 pids=()
 for target in "${targets[@]}"; do

@@ -6,19 +6,27 @@
 #     which builds only the player and what those tests need;
 #   - the tests labelled "threads" (code shared between threads) again under
 #     ThreadSanitizer (build-tsan/), which builds only their programs;
-#   - each fuzz target, its committed seeds first (scripts/fuzz.sh).
-# Prints the wall time of each stage.
+#   - each fuzz target over its committed seeds, then fuzzing (scripts/fuzz.sh).
+# Prints the wall and processor time of each stage.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 cd "$root"
 
-# stage NAME COMMAND...: runs the command and prints its wall time.
+# The processor seconds of this shell's finished children.
+children_cpu() {
+  local fields
+  read -r -a fields <"/proc/$BASHPID/stat"
+  echo $(((fields[15] + fields[16]) / $(getconf CLK_TCK)))
+}
+# stage NAME COMMAND...: runs the command and prints its times.
 stage() {
-  local name="$1" start="${EPOCHREALTIME/./}"
+  local name="$1" start="${EPOCHREALTIME/./}" cpu status=0
   shift
-  "$@"
-  echo "== $name: $(((${EPOCHREALTIME/./} - start) / 1000000)) s"
+  cpu="$(children_cpu)"
+  "$@" || status=$?
+  echo "== $name: $(((${EPOCHREALTIME/./} - start) / 1000000)) s, $(($(children_cpu) - cpu)) processor s"
+  return $status
 }
 
 # The sanitizer builds keep line tables only, enough for the reports' stacks,
@@ -28,8 +36,7 @@ light=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -
 configure() { cmake -S . -B "$1" -G Ninja "${@:2}" >/dev/null; }
 
 asan_build() {
-  configure build-asan "${light[@]}" -DGS_ASAN=ON
-  cmake --build build-asan
+  configure build-asan "${light[@]}" -DGS_ASAN=ON && cmake --build build-asan -j "$jobs"
 }
 asan_suite() {
   # An impossible allocation gives null, as the system's allocator does, so the
@@ -38,26 +45,42 @@ asan_suite() {
     LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE plain
 }
-plain_build() {
-  configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGS_TESTS=ON
-  cmake --build build --target gs_plain_tests
-}
 tsan_build() {
-  configure build-tsan "${light[@]}" -DGS_TSAN=ON -DGS_CONFIG_TOOL=OFF
-  cmake --build build-tsan --target gs_threads_tests
+  configure build-tsan "${light[@]}" -DGS_TSAN=ON -DGS_CONFIG_TOOL=OFF &&
+    cmake --build build-tsan -j "$jobs" --target gs_threads_tests
 }
 tsan_suite() {
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
 }
+plain_build() {
+  configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGS_TESTS=ON &&
+    cmake --build build -j "$jobs" --target gs_plain_tests
+}
+plain_suite() { ctest --test-dir build --output-on-failure -j "$jobs" -L plain; }
 
 stage "set-up" "$root/scripts/setup.sh"
 
-stage "ASan+UBSan build" asan_build
-stage "ASan+UBSan suite" asan_suite
-stage "plain build" plain_build
-stage "plain suite" ctest --test-dir build --output-on-failure -j "$jobs" -L plain
-stage "TSan build" tsan_build
-stage "TSan suite" tsan_suite
+# Two tracks share the processors, so that one fills what the other leaves
+# idle (a suite's waits, a build's last links): beside the sanitizer builds and
+# suites run the plain build and its suite, then the fuzz targets' build and
+# their seeds. That track's output is shown when it ends.
+side_log="$(mktemp)"
+trap 'rm -f "$side_log"' EXIT
+(
+  stage "plain build" plain_build &&
+    stage "plain suite" plain_suite &&
+    stage "fuzz build and committed seeds" "$root/scripts/fuzz.sh" --seeds-only
+) >"$side_log" 2>&1 &
+side=$!
 
-stage "fuzz" "$root/scripts/fuzz.sh"
+status=0
+stage "ASan+UBSan build" asan_build &&
+  stage "ASan+UBSan suite" asan_suite &&
+  stage "TSan build" tsan_build &&
+  stage "TSan suite" tsan_suite || status=1
+wait "$side" || status=1
+cat "$side_log"
+# The fuzz targets run alone: fuzzing makes the most of the whole machine.
+if ((status == 0)); then stage "fuzzing" "$root/scripts/fuzz.sh" --fuzz-only || status=1; fi
+exit $status

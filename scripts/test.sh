@@ -13,19 +13,23 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 cd "$root"
 
-# The processor seconds of this shell's finished children.
-children_cpu() {
+# Sets children_ticks to the processor time of this shell's finished children.
+children_ticks() {
   local fields
   read -r -a fields <"/proc/$BASHPID/stat"
-  echo $(((fields[15] + fields[16]) / $(getconf CLK_TCK)))
+  children_ticks=$((fields[15] + fields[16]))
 }
+ticks_per_second="$(getconf CLK_TCK)"
 # stage NAME COMMAND...: runs the command and prints its times.
 stage() {
-  local name="$1" start="${EPOCHREALTIME/./}" cpu status=0
+  local name="$1" start="${EPOCHREALTIME/./}" ticks status=0
   shift
-  cpu="$(children_cpu)"
+  children_ticks
+  ticks=$children_ticks
   "$@" || status=$?
-  echo "== $name: $(((${EPOCHREALTIME/./} - start) / 1000000)) s, $(($(children_cpu) - cpu)) processor s"
+  children_ticks
+  echo "== $name: $(((${EPOCHREALTIME/./} - start) / 1000000)) s," \
+    "$(((children_ticks - ticks) / ticks_per_second)) processor s"
   return $status
 }
 

@@ -22,16 +22,26 @@ namespace {
 std::mutex decodeMutex;  // guards the mixer's loading calls
 }  // namespace
 
-low::Result<ChunkPtr> decodeFile(const std::string& spath) {
+low::Result<ChunkPtr> decodeFile(const std::string& spath, std::stop_token cancel) {
   // Opened before the lock: a file that is not regular is refused without holding up other loads.
-  auto file = stream::OpenFileStream(spath);
+  // Its reads fail once a stop is requested, so the mixer gives up on it.
+  auto file = stream::OpenFileStream(spath, cancel);
   if (!file) return std::unexpected(std::move(file.error()));
+  // A file that cannot be opened reaches the mixer as no stream, so the error is the mixer's own.
+  return decodeStream(file->get(), spath, std::move(cancel));
+}
+
+low::Result<ChunkPtr> decodeStream(SDL_RWops* file, const std::string& spath, std::stop_token cancel) {
+  const auto cancelled = [&] { return low::fail("Decoding of '" + spath + "' cancelled"); };
   std::lock_guard lock(decodeMutex);
+  // The stop may have come while another load held the lock.
+  if (cancel.stop_requested()) return cancelled();
   // A stale error from an earlier call must not be taken for this one's.
   SDL_ClearError();
-  // The stream stays ours: the mixer leaks it when it fails to recognise the file.
-  // A file that cannot be opened reaches the mixer as no stream, so the error is the mixer's own.
-  ChunkPtr chunk(Mix_LoadWAV_RW(file->get(), 0));
+  // The stream stays the caller's: the mixer leaks it when it fails to recognise the file.
+  ChunkPtr chunk(Mix_LoadWAV_RW(file, 0));
+  // Cut short, the mixer may fail in its own words or keep what it had read.
+  if (cancel.stop_requested()) return cancelled();
   if (!chunk) {
     const char* error = Mix_GetError();
     if (error && *error) return low::fail(error);

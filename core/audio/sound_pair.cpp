@@ -25,11 +25,9 @@ bool SoundPair::loadPlaySoundAsync(const std::string& spath, int repeats, low::C
 void SoundPair::loadBack(const std::string& spath, int repeats, std::stop_token cancel) {
   const int back = 1 - thisSlot;
   stopclean(back);
-  // Cancelled: the pair is about to be emptied. A decode under way is not
-  // interrupted (decoders do not take a stream cut short well); its result is dropped.
-  if (cancel.stop_requested()) return;
-  auto decoded = decodeFile(spath);
-  if (!decoded || !*decoded || cancel.stop_requested()) return;
+  // A stop request (the pair is about to be emptied) breaks the decode off.
+  auto decoded = decodeFile(spath, std::move(cancel));
+  if (!decoded || !*decoded) return;
   auto sound = std::make_unique<Sound>();
   sound->chunk = std::move(*decoded);
   Mix_VolumeChunk(sound->chunk.get(), 0);

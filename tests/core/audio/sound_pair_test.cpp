@@ -1,8 +1,10 @@
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -175,7 +177,6 @@ TEST_F(SoundPairTest, MainThreadUsesTheMixerWhileLoadersRun) {
       EXPECT_TRUE(audio.LoadPlaySpeech(files->wav).has_value());
       audio.SetAmbientsVolumes(50, 50);
       audio.SetMusicsVolumes(50, 50);
-      audio.Stop();
       EXPECT_TRUE(audio.StopSpeech().has_value());
       ambientDone = ambientDone || ambient.Poll().has_value();
       musicDone = musicDone || music.Poll().has_value();
@@ -256,9 +257,34 @@ TEST_F(SoundPairTest, LoaderThatCannotStartLeavesThePairFreeAndUnsignalled) {
   EXPECT_NE(front(pair), nullptr);
 }
 
-// The run may end while a transit's loaders still decode: cleaning and
-// dropping must wait for them, and every loader still signals once.
-TEST_F(SoundPairTest, CleanWhileLoadersRunLeavesBothPairsEmpty) {
+// A load whose stop is requested before it decodes: what the end of a run
+// does to a transit's loads that are still running.
+TEST_F(SoundPairTest, CancelledLoadLeavesTheBackSlotEmptyAndSignals) {
+  Context& audio = open(soundConfig());
+  loadAndWait(audio, &Context::LoadPlayMusicAsync, files->wav);  // a back sound, which the load frees first
+  SoundPair& pair = *audio.musicsPair;
+  low::Loaders stoppedFirst([](std::function<void(std::stop_token)> body) {
+    return std::jthread([body = std::move(body)](std::stop_token stop) {
+      std::mutex mutex;
+      std::condition_variable_any never;
+      std::unique_lock lock(mutex);
+      never.wait(lock, stop, [] { return false; });
+      body(stop);
+    });
+  });
+  auto [sent, signal] = low::MakeOneShot<bool>();
+  ASSERT_TRUE(pair.loadPlaySoundAsync(files->longOgg, -1, sent, stoppedFirst));
+  stoppedFirst.CancelAll();
+  EXPECT_EQ(signal.Poll(), std::optional<bool>(true));
+  EXPECT_EQ(back(pair), nullptr);
+  EXPECT_FALSE(pair.lock.busy());
+  EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+// The run may end while a transit's loaders still decode: halting gives them
+// up and waits for them, every loader still signals once, and cleaning
+// leaves both pairs empty.
+TEST_F(SoundPairTest, StopAndCleanWhileLoadersRunLeaveBothPairsEmpty) {
   for (int delayMs : {0, 1, 3, 10, 30, 60}) {
     SCOPED_TRACE(delayMs);
     Context& audio = open(soundConfig());
@@ -268,10 +294,11 @@ TEST_F(SoundPairTest, CleanWhileLoadersRunLeavesBothPairsEmpty) {
     ASSERT_TRUE(audio.LoadPlayMusicAsync(files->longOgg, musicSent));
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     audio.Stop();
-    audio.Clean();
-
     EXPECT_EQ(ambient.Poll(), std::optional<bool>(true));
     EXPECT_EQ(music.Poll(), std::optional<bool>(true));
+    EXPECT_EQ(Mix_Playing(-1), 0) << "no loop started after the halt";
+    audio.Clean();
+
     for (const SoundPair* pair : {audio.ambientsPair.get(), audio.musicsPair.get()}) {
       EXPECT_EQ(pair->sounds[0], nullptr);
       EXPECT_EQ(pair->sounds[1], nullptr);

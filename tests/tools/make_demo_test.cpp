@@ -91,7 +91,7 @@ struct Layout {
   }
 };
 
-const std::vector<std::string> kDemoLanguages{"eng", "fra"};
+const std::vector<std::string> kDemoLanguages{"eng", "fre"};
 
 // Every colour of a zone map, "000000" (no zone) left out.
 std::set<std::string> zoneColours(const core::video::Animage& zones) {

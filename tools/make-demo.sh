@@ -1062,9 +1062,10 @@ for entry in "${content[@]}"; do
   rm -rf "${out:?}/$entry"
   mv "$stage/$entry" "$out/$entry"
 done
-[ -f "$out/config.json" ] || cat >"$out/config.json" <<'JSON'
-{"AppWindowName" : "glimmerstray", "XRes" : 1280, "YRes" : 720, "FullScr" : false, "FullScrDesk" : false, "VSync" : true, "Framerate" : 60, "MouseSensitivity" : 100, "LeftHand" : false, "Mute" : false, "VolSound" : 128, "VolMusic" : 100, "VolSpeech" : 128, "Lang" : "eng"}
-JSON
+# The settings as the settings tool writes them (one line, no line feed at the
+# end), its volumes within the 0 to 100 it shows, so that saving them there
+# unchanged writes the same bytes.
+[ -f "$out/config.json" ] || printf '%s' '{ "AppWindowName" : "glimmerstray", "XRes" : 1280, "YRes" : 720, "FullScr" : false, "FullScrDesk" : false, "VSync" : true, "Framerate" : 60, "MouseSensitivity" : 100, "LeftHand" : false, "Mute" : false, "VolSound" : 100, "VolMusic" : 100, "VolSpeech" : 100, "Lang" : "eng" }' >"$out/config.json"
 mkdir -p "$out/states"
 for v in "${verse_ids[@]}"; do rm -rf "${out:?}/states/$v"; done
 [ -f "$out/states/verse.json" ] || printf '"%s"' "${verse_ids[0]}" >"$out/states/verse.json"

@@ -657,7 +657,8 @@ def box:
   . as [$kind, $a, $b, $c, $d]
   | if $kind == "round" then [$a - $c, $b - $c, 2 * $c + 1, 2 * $c + 1]
     elif $kind == "cave" then [$a - $c, $b - $d, 2 * $c + 1, 2 * $d + 1]
-    else [$a, $b, $c, $d] end;
+    elif $kind == "door" or $kind == "arch" or $kind == "pane" then [$a, $b, $c, $d]
+    else error("no shape \(tojson)") end;
 def inside:
   . as [$kind, $a, $b, $c, $d]
   | if $kind == "door" or $kind == "arch" then [$a + ($c | half), $b + ($d * 2 / 3 | floor)]

@@ -25,8 +25,8 @@ void loadAndWait(Context& audio, Request request, const std::string& path) {
   EXPECT_TRUE(signal.Wait());
 }
 
-const Sound* front(const SoundPair& pair) { return pair.sounds[pair.thisSlot].get(); }
-const Sound* back(const SoundPair& pair) { return pair.sounds[1 - pair.thisSlot].get(); }
+const Sound* front(const SoundPair& pair) { return pair.slot(pair.thisSlot()).get(); }
+const Sound* back(const SoundPair& pair) { return pair.slot(1 - pair.thisSlot()).get(); }
 
 using SoundPairTest = AudioTest;
 
@@ -39,7 +39,7 @@ TEST_F(SoundPairTest, LoaderStartsTheBackSoundLoopingSilently) {
   for (const Case& c : {Case{&Context::LoadPlayAmbientAsync, audio.ambientsPair.get()},
                         Case{&Context::LoadPlayMusicAsync, audio.musicsPair.get()}}) {
     loadAndWait(audio, c.request, files->ogg);
-    EXPECT_EQ(c.pair->thisSlot, 0);
+    EXPECT_EQ(c.pair->thisSlot(), 0);
     EXPECT_EQ(front(*c.pair), nullptr);
     const Sound* loaded = back(*c.pair);
     ASSERT_NE(loaded, nullptr);
@@ -113,7 +113,7 @@ TEST_F(SoundPairTest, FlipMakesTheBackLoopTheFrontAndAnEmptyBackSilencesThePair)
   const int channel = back(pair)->channel;
 
   audio.FlipAmbients();
-  EXPECT_EQ(pair.thisSlot, 1);
+  EXPECT_EQ(pair.thisSlot(), 1);
   ASSERT_NE(front(pair), nullptr);
   EXPECT_EQ(back(pair), nullptr);
   EXPECT_TRUE(Mix_Playing(channel)) << "the new front loop goes on";
@@ -121,9 +121,9 @@ TEST_F(SoundPairTest, FlipMakesTheBackLoopTheFrontAndAnEmptyBackSilencesThePair)
   EXPECT_EQ(chunkVolume(front(pair)->chunk.get()), 90);
 
   audio.FlipAmbients();
-  EXPECT_EQ(pair.thisSlot, 0);
-  EXPECT_EQ(pair.sounds[0], nullptr);
-  EXPECT_EQ(pair.sounds[1], nullptr);
+  EXPECT_EQ(pair.thisSlot(), 0);
+  EXPECT_EQ(pair.slot(0), nullptr);
+  EXPECT_EQ(pair.slot(1), nullptr);
   EXPECT_FALSE(Mix_Playing(channel));
 }
 
@@ -223,7 +223,7 @@ TEST_F(SoundPairTest, BusyPairDropsRequestsFlipsAndVolumeChanges) {
   EXPECT_FALSE(audio.LoadPlayAmbientAsync(files->wav, secondSent));
   audio.FlipAmbients();
   audio.SetAmbientsVolumes(10, 10);
-  EXPECT_EQ(pair.thisSlot, 1);
+  EXPECT_EQ(pair.thisSlot(), 1);
   EXPECT_EQ(front(pair), heard);
   EXPECT_EQ(chunkVolume(heard->chunk.get()), 100);
 
@@ -246,7 +246,7 @@ TEST_F(SoundPairTest, LoaderThatCannotStartLeavesThePairFreeAndUnsignalled) {
   });
   auto [sent, signal] = low::MakeOneShot<bool>();
   EXPECT_FALSE(pair.loadPlaySoundAsync(files->wav, -1, sent, noThreads));
-  EXPECT_FALSE(pair.lock.busy());
+  EXPECT_FALSE(pair.busy());
   EXPECT_EQ(signal.Poll(), std::nullopt);
   EXPECT_EQ(back(pair), nullptr) << "nothing was loaded here instead";
   EXPECT_EQ(Mix_Playing(-1), 0);
@@ -277,7 +277,7 @@ TEST_F(SoundPairTest, CancelledLoadLeavesTheBackSlotEmptyAndSignals) {
   stoppedFirst.CancelAll();
   EXPECT_EQ(signal.Poll(), std::optional<bool>(true));
   EXPECT_EQ(back(pair), nullptr);
-  EXPECT_FALSE(pair.lock.busy());
+  EXPECT_FALSE(pair.busy());
   EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
@@ -300,8 +300,8 @@ TEST_F(SoundPairTest, StopAndCleanWhileLoadersRunLeaveBothPairsEmpty) {
     audio.Clean();
 
     for (const SoundPair* pair : {audio.ambientsPair.get(), audio.musicsPair.get()}) {
-      EXPECT_EQ(pair->sounds[0], nullptr);
-      EXPECT_EQ(pair->sounds[1], nullptr);
+      EXPECT_EQ(pair->slot(0), nullptr);
+      EXPECT_EQ(pair->slot(1), nullptr);
     }
     EXPECT_EQ(Mix_Playing(-1), 0);
 

@@ -8,6 +8,7 @@
 
 #include "core/low/files.hpp"
 #include "core/video/blend_rows.hpp"
+#include "core/video/picture_header.hpp"
 
 namespace core::video {
 
@@ -89,7 +90,14 @@ void surface32topixels(SDL_Surface* surface, std::uint8_t* pixels) {
 
 low::Result<Frame> loadFrame(const std::string& fpath) {
   if (low::IsNamedPipe(fpath)) return std::unexpected(low::NotRegularFile(fpath));
-  SurfacePtr loaded(IMG_Load(fpath.c_str()));
+  // As IMG_Load does, but the size the header states is checked first.
+  SDL_RWops* file = SDL_RWFromFile(fpath.c_str(), "rb");
+  if (!file) return low::fail(SDL_GetError());
+  if (auto checked = CheckPictureHeader(file, fpath); !checked) {
+    SDL_RWclose(file);
+    return std::unexpected(std::move(checked.error()));
+  }
+  SurfacePtr loaded(IMG_LoadTyped_RW(file, 1, PictureType(fpath)));
   if (!loaded) return low::fail(IMG_GetError());
   SurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!converted) return low::fail(SDL_GetError());

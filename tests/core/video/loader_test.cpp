@@ -155,18 +155,18 @@ TEST_F(LoaderTest, PictureAskingForAnImpossibleSizeIsRefused) {
 }
 
 // Found by fuzzing: a picture of no columns comes without a pixel block, and
-// nothing may be copied from it.
+// nothing may be copied from it. (The input found was also far too tall; this
+// one, an XCF picture of 0 x 1 without layers, is within the bounds.)
 TEST_F(LoaderTest, PictureWithoutColumnsCopiesNoPixels) {
   static constexpr char kBytes[] =
-      "\x67\x69\x6d\x70\x20\x78\x63\x66\x20\x00\x3c\x73\x76\x67\x00\x00\x00\x00"
-      "\x00\x0d\x49\x48\x44\x52\x00\x00\x60\x60\xf8\xcf\x30\x0a\x68\x0e\xfe\x33"
-      "\x30\x00\x00\x6b\xfe\x33\x30\x00\x00\x6b\x0f\x01\xff\xda\x2b\xfe\x3b\x00"
-      "\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+      "gimp xcf file\0"
+      "\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00";
   std::ofstream(path("empty.png"), std::ios::binary).write(kBytes, sizeof kBytes - 1);
   auto frame = video::loadFrame(path("empty.png"));
-  if (frame) {
-    EXPECT_EQ(frame->width * frame->height, 0);
-  }
+  ASSERT_TRUE(frame) << frame.error().text;
+  EXPECT_EQ(frame->width, 0);
+  EXPECT_EQ(frame->height, 1);
 }
 
 TEST_F(LoaderTest, CleanDestroysEveryRegisteredPicture) {

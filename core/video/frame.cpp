@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "core/low/files.hpp"
+#include "core/stream/file_stream.hpp"
 #include "core/video/blend_rows.hpp"
 #include "core/video/picture_header.hpp"
 
@@ -89,15 +89,14 @@ void surface32topixels(SDL_Surface* surface, std::uint8_t* pixels) {
 }
 
 low::Result<Frame> loadFrame(const std::string& fpath) {
-  if (low::IsNamedPipe(fpath)) return std::unexpected(low::NotRegularFile(fpath));
-  // As IMG_Load does, but the size the header states is checked first.
-  SDL_RWops* file = SDL_RWFromFile(fpath.c_str(), "rb");
-  if (!file) return low::fail(SDL_GetError());
-  if (auto checked = CheckPictureHeader(file, fpath); !checked) {
-    SDL_RWclose(file);
+  auto file = stream::OpenFileStream(fpath);
+  if (!file) return std::unexpected(std::move(file.error()));
+  if (!*file) return low::fail(SDL_GetError());
+  // The size the header states is checked before the library decodes a byte.
+  if (auto checked = CheckPictureHeader(file->get(), fpath); !checked)
     return std::unexpected(std::move(checked.error()));
-  }
-  SurfacePtr loaded(IMG_LoadTyped_RW(file, 1, PictureType(fpath)));
+  // The name's extension tells the formats without a signature (TGA), as loading by name does.
+  SurfacePtr loaded(IMG_LoadTyped_RW(file->get(), 0, PictureType(fpath)));
   if (!loaded) return low::fail(IMG_GetError());
   SurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!converted) return low::fail(SDL_GetError());

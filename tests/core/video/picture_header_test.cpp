@@ -61,12 +61,14 @@ std::string pngHeader(std::uint32_t w, std::uint32_t h) {
          std::string(4, '\0');
 }
 std::string webpCanvas(std::uint32_t w, std::uint32_t h) {
-  const std::string chunk = "VP8X" + le32(10) + std::string(4, '\0') + le32(w - 1).substr(0, 3) + le32(h - 1).substr(0, 3);
+  const std::string chunk =
+      "VP8X" + le32(10) + std::string(4, '\0') + le32(w - 1).substr(0, 3) + le32(h - 1).substr(0, 3);
   return "RIFF" + le32(4 + chunk.size()) + "WEBP" + chunk;
 }
 // Headers alone, as small as the library takes them for their format.
 std::string gif(std::uint16_t w, std::uint16_t h) {
-  return "GIF89a" + le16(1) + le16(1) + std::string(3, '\0') + "," + le16(0) + le16(0) + le16(w) + le16(h) + std::string(1, '\0');
+  return "GIF89a" + le16(1) + le16(1) + std::string(3, '\0') + "," + le16(0) + le16(0) + le16(w) + le16(h) +
+         std::string(1, '\0');
 }
 std::string tiff(std::uint32_t w, std::uint32_t h) {
   return "II*" + std::string(1, '\0') + le32(8) + le16(2) + le16(256) + le16(4) + le32(1) + le32(w) + le16(257) +

@@ -248,12 +248,6 @@ Size tiff(Input& in) {
   return sized(*width, *height);
 }
 
-Size xcf(Input& in) {
-  std::array<std::uint8_t, 22> h;
-  if (!in.readAt(0, h)) return std::nullopt;
-  return sized(be32(&h[14]), be32(&h[18]));
-}
-
 // The first quoted string holds width, height, colours and characters per pixel.
 Size xpm(Input& in) {
   in.seek(0);
@@ -317,7 +311,17 @@ Size qoi(Input& in) {
 
 // The library reads no AVIF or JPEG XL here; should it ever, their size stays unread.
 Size unread(Input&) { return std::nullopt; }
-Size drawing(Input&) { return StatedSize{StatedSize::Kind::Drawing}; }
+// Drawn at a size that the whole drawing may set, from the shapes it holds.
+Size drawing(Input&) {
+  return StatedSize{StatedSize::Kind::Refused, 0, 0, "an SVG drawing, whose size is known only once it is drawn"};
+}
+// Its reader allocates and fills by fields other than the size, such as the
+// length of a colour map or of a layer's name: a file of a hundred bytes can
+// take gigabytes and a minute.
+Size layered(Input&) {
+  return StatedSize{StatedSize::Kind::Refused, 0, 0,
+                    "a GIMP XCF file, whose reader takes memory that its header does not state"};
+}
 
 // The formats the library tells by their content, in the order it tries them.
 struct Format {
@@ -325,10 +329,10 @@ struct Format {
   Size (*size)(Input&);
 };
 constexpr Format kFormats[] = {
-    {IMG_isAVIF, unread}, {IMG_isCUR, icon}, {IMG_isICO, icon}, {IMG_isBMP, bmp},  {IMG_isGIF, gif},
-    {IMG_isJPG, jpeg},    {IMG_isJXL, unread}, {IMG_isLBM, lbm}, {IMG_isPCX, pcx},  {IMG_isPNG, png},
-    {IMG_isPNM, pnm},     {IMG_isSVG, drawing}, {IMG_isTIF, tiff}, {IMG_isXCF, xcf}, {IMG_isXPM, xpm},
-    {IMG_isXV, xv},       {IMG_isWEBP, webp},  {IMG_isQOI, qoi},
+    {IMG_isAVIF, unread}, {IMG_isCUR, icon},    {IMG_isICO, icon},  {IMG_isBMP, bmp},     {IMG_isGIF, gif},
+    {IMG_isJPG, jpeg},    {IMG_isJXL, unread},  {IMG_isLBM, lbm},   {IMG_isPCX, pcx},     {IMG_isPNG, png},
+    {IMG_isPNM, pnm},     {IMG_isSVG, drawing}, {IMG_isTIF, tiff},  {IMG_isXCF, layered}, {IMG_isXPM, xpm},
+    {IMG_isXV, xv},       {IMG_isWEBP, webp},   {IMG_isQOI, qoi},
 };
 
 StatedSize read(SDL_RWops* file, Sint64 start, const char* type) {
@@ -370,8 +374,8 @@ low::Status CheckPictureHeader(SDL_RWops* file, const std::string& fpath) {
       return {};
     case StatedSize::Kind::Unread:
       return low::fail("Cannot read the size of picture '" + fpath + "'");
-    case StatedSize::Kind::Drawing:
-      return low::fail("Picture '" + fpath + "' is an SVG drawing, whose size is known only once it is drawn");
+    case StatedSize::Kind::Refused:
+      return low::fail("Picture '" + fpath + "' is " + stated.why);
     case StatedSize::Kind::Size:
       break;
   }

@@ -23,11 +23,12 @@ struct StatedSize {
     None,     // no picture the library reads: it fails by itself
     Size,     // `width` x `height`, as the header states them
     Unread,   // a picture whose header is cut short or states no size we can read
-    Drawing,  // SVG: its size is known only once the whole drawing is read
+    Refused,  // a format whose header cannot bound what reading it takes: `why`
   };
   Kind kind = Kind::None;
   std::int64_t width = 0;
   std::int64_t height = 0;
+  const char* why = "";
 };
 
 // The type the picture library is told for the file at `fpath`: what follows
@@ -41,10 +42,11 @@ const char* PictureType(const std::string& fpath);
 StatedSize ReadStatedSize(SDL_RWops* file, const char* type);
 
 // Refuses, before it is decoded, a picture in `file` (read from `fpath`) whose
-// stated size is beyond the bounds or cannot be read. Errors: "Picture
-// '<fpath>' is too large: <w> x <h>"; "Cannot read the size of picture
-// '<fpath>'"; "Picture '<fpath>' is an SVG drawing, whose size is known only
-// once it is drawn".
+// stated size is beyond the bounds or cannot be read, and SVG and XCF files.
+// Errors: "Picture '<fpath>' is too large: <w> x <h>"; "Cannot read the size of
+// picture '<fpath>'"; "Picture '<fpath>' is an SVG drawing, whose size is known
+// only once it is drawn"; "Picture '<fpath>' is a GIMP XCF file, whose reader
+// takes memory that its header does not state".
 low::Status CheckPictureHeader(SDL_RWops* file, const std::string& fpath);
 
 }  // namespace core::video

@@ -173,15 +173,12 @@ TEST_F(LoaderTest, PictureAskingForAnImpossibleSizeIsRefused) {
 }
 
 // Found by fuzzing: a picture of no columns comes without a pixel block, and
-// nothing may be copied from it. (The input found was also far too tall; this
-// one, an XCF picture of 0 x 1 without layers, is within the bounds.)
+// nothing may be copied from it. (The input found, an XCF file, is refused
+// now; a TGA picture of 0 x 1 takes the same path.)
 TEST_F(LoaderTest, PictureWithoutColumnsCopiesNoPixels) {
-  static constexpr char kBytes[] =
-      "gimp xcf file\0"
-      "\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00"
-      "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00";
-  std::ofstream(path("empty.png"), std::ios::binary).write(kBytes, sizeof kBytes - 1);
-  auto frame = video::loadFrame(path("empty.png"));
+  const unsigned char tga[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 32, 0x28};
+  std::ofstream(path("empty.tga"), std::ios::binary).write(reinterpret_cast<const char*>(tga), sizeof tga);
+  auto frame = video::loadFrame(path("empty.tga"));
   ASSERT_TRUE(frame) << frame.error().text;
   EXPECT_EQ(frame->width, 0);
   EXPECT_EQ(frame->height, 1);

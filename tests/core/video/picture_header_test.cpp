@@ -42,10 +42,6 @@ std::string xv(std::uint32_t w, std::uint32_t h, bool pixels = true) {
   return "P7 332\n#XVVERSION:Version 2.28\n#END_OF_COMMENTS\n" + std::to_string(w) + " " + std::to_string(h) +
          " 255\n" + std::string(pixels ? w * h : 0, '\x1c');
 }
-// No layers: an empty picture of its stated size.
-std::string xcf(std::uint32_t w, std::uint32_t h) {
-  return std::string("gimp xcf file\0", 14) + be32(w) + be32(h) + std::string(16, '\0');
-}
 // Chunky 8-bit IFF; the library reads rows of a multiple of 16 pixels.
 std::string lbm(std::uint16_t w, std::uint16_t h) {
   const std::string header = be16(w) + be16(h) + std::string(4, '\0') + "\x08" + std::string(5, '\0') + "\x0a\x0b" +
@@ -173,7 +169,6 @@ TEST_F(PictureHeaderTest, PicturesOfEveryFormatStateTheirSizeAndLoad) {
       {"p.ico", 37, 23},
       {"p.qoi", 37, 23, "", "", qoi(37, 23)},
       {"p.xv", 37, 23, "", "", xv(37, 23)},
-      {"p.xcf", 37, 23, "", "", xcf(37, 23)},
       {"p.lbm", 48, 23, "", "", lbm(48, 23)},
       {"comments.ppm", 37, 23, "", "", "P6\n# made by hand\n37 # wide\n23\n255\n" + std::string(37 * 23 * 3, 'U')},
   };
@@ -197,15 +192,12 @@ TEST_F(PictureHeaderTest, PicturesOfEveryFormatStateTheirSizeAndLoad) {
 // A small file whose header states a size beyond the bounds fails at once,
 // before the library allocates a byte for its pixels.
 TEST_F(PictureHeaderTest, PicturesBeyondTheBoundsFailBeforeDecoding) {
-  // From "gimp xcf" on, an input found by fuzzing: 23296 x 196609 in 25 bytes.
-  const std::string tinyXcf("gimp xcf \x0a\0\0\0\0\0\0\x5b\0\0\x03\0\x01\0ND", 25);
   // 20000 x 20000 in 68 bytes, every checksum right.
   const std::string tinyPng(
       "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x02\0\0\0\x6c\x12\xd1\x6e\0\0\0\x0bIDAT"
       "\x78\x9c\x63\x60\x60\0\0\0\x03\0\x01\xb8\xad\x3a\x63\0\0\0\0IEND\xae\x42\x60\x82",
       68);
   const Picture pictures[] = {
-      {"xcf", 23296, 196609, "", "", tinyXcf},
       {"png", 20000, 20000, "", "", tinyPng},
       {"square.png", 8192, 4097, "", "", pngHeader(8192, 4097)},  // each side within, the pixels not
       {"wide.png", 16385, 2, "png"},
@@ -222,7 +214,6 @@ TEST_F(PictureHeaderTest, PicturesBeyondTheBoundsFailBeforeDecoding) {
       {"wide.qoi", 16385, 1, "", "", qoi(16385, 1)},
       {"square.xv", 30000, 30000, "", "", xv(30000, 30000, false)},
       {"square.lbm", 20000, 20000, "", "", lbm(16, 1).replace(20, 4, be16(20000) + be16(20000))},
-      {"tiny.xcf", 70000, 1, "", "", xcf(70000, 1)},
   };
   // Beyond the converting tool's own limits: real pictures saved by SDL, in `options`' format.
   for (const Picture& p : pictures) {
@@ -252,7 +243,6 @@ TEST_F(PictureHeaderTest, PicturesBeyondTheBoundsFailBeforeDecoding) {
 TEST_F(PictureHeaderTest, PictureWhoseSizeCannotBeReadFails) {
   const Picture pictures[] = {
       {"cut.png", 0, 0, "", "", pngHeader(20, 20).substr(0, 20)},
-      {"cut.xcf", 0, 0, "", "", xcf(20, 20).substr(0, 18)},
       {"no-image.gif", 0, 0, "", "", "GIF89a" + le16(20) + le16(20) + std::string(3, '\0') + "!\xfe\x02hi\0;"},
       {"no-frame.jpg", 0, 0, "", "", "\xff\xd8\xff\xe0" + be16(4) + "hi\xff\xda" + be16(2) + "\xff\xd9"},
       {"no-size.tiff", 0, 0, "", "", "II*" + std::string(1, '\0') + le32(8) + le16(0) + le32(0)},
@@ -264,12 +254,35 @@ TEST_F(PictureHeaderTest, PictureWhoseSizeCannotBeReadFails) {
     ASSERT_FALSE(frame);
     EXPECT_EQ(frame.error().text, "Cannot read the size of picture '" + path(p.name) + "'");
   }
-  // SVG is drawn at a size that its whole drawing sets.
-  write("drawing.png", R"(<svg width="10" height="10"><rect width="9000" height="9000"/></svg>)");
-  auto drawing = video::loadFrame(path("drawing.png"));
-  ASSERT_FALSE(drawing);
-  EXPECT_EQ(drawing.error().text,
-            "Picture '" + path("drawing.png") + "' is an SVG drawing, whose size is known only once it is drawn");
+}
+
+// SVG is drawn at a size that its shapes may set, and the XCF reader takes
+// memory by fields other than the size: neither reaches the library.
+TEST_F(PictureHeaderTest, SvgAndXcfFail) {
+  const std::string drawing = "an SVG drawing, whose size is known only once it is drawn";
+  const std::string layered = "a GIMP XCF file, whose reader takes memory that its header does not state";
+  struct Refused {
+    std::string name, bytes, why;
+  };
+  const Refused refused[] = {
+      {"drawing.png", R"(<svg width="10" height="10"><rect width="9000" height="9000"/></svg>)", drawing},
+      // From "gimp xcf" on, an input found by fuzzing: 23296 x 196609 in 25 bytes.
+      {"tiny.xcf", std::string("gimp xcf \x0a\0\0\0\0\0\0\x5b\0\0\x03\0\x01\0ND", 25), layered},
+      // 4 x 4, with a colour map of 2^30 entries that the file does not hold.
+      {"colours.xcf",
+       std::string("gimp xcf file\0", 14) + be32(4) + be32(4) + be32(2) + be32(1) + be32(12) + be32(1 << 30) +
+           std::string(64, '\x11'),
+       layered},
+  };
+  const long before = peakKilobytes();
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.name);
+    write(r.name, r.bytes);
+    auto frame = video::loadFrame(path(r.name));
+    ASSERT_FALSE(frame);
+    EXPECT_EQ(frame.error().text, "Picture '" + path(r.name) + "' is " + r.why);
+  }
+  EXPECT_LT(peakKilobytes() - before, 64 * 1024);
 }
 
 // The library takes a file whose path ends in ".tga", in any case, for TGA,

@@ -21,6 +21,13 @@ namespace {
 
 constexpr std::string_view kNotAnObject = " is not a valid JSON configuration file.";
 
+JsonValue valueOf(JsonValue::Kind kind, std::string text = {}) {
+  JsonValue made;
+  made.kind = kind;
+  made.text = std::move(text);
+  return made;
+}
+
 std::string quotedFileName() {
   std::string quoted = "\"";
   return quoted.append(ConfigFileName).append("\"");
@@ -31,7 +38,7 @@ std::expected<JsonValue, std::string> readConfigFile() {
   const std::string name(ConfigFileName);
   std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(name.c_str(), "rb"), &std::fclose);
   if (!file) {
-    if (errno == ENOENT) return JsonValue{.kind = JsonValue::Kind::Object};
+    if (errno == ENOENT) return valueOf(JsonValue::Kind::Object);
     return std::unexpected("Cannot read " + quotedFileName() + ": " + std::strerror(errno));
   }
   std::string text;
@@ -185,13 +192,17 @@ void setMember(JsonValue& object, std::string_view key, JsonValue value) {
 }
 
 void setMember(JsonValue& object, std::string_view key, std::int32_t value) {
-  setMember(object, key, JsonValue{.kind = JsonValue::Kind::Integer, .integer = value, .text = std::to_string(value)});
+  JsonValue number = valueOf(JsonValue::Kind::Integer, std::to_string(value));
+  number.integer = value;
+  setMember(object, key, std::move(number));
 }
 void setMember(JsonValue& object, std::string_view key, bool value) {
-  setMember(object, key, JsonValue{.kind = JsonValue::Kind::Bool, .boolean = value});
+  JsonValue truth = valueOf(JsonValue::Kind::Bool);
+  truth.boolean = value;
+  setMember(object, key, std::move(truth));
 }
 void setMember(JsonValue& object, std::string_view key, const std::string& value) {
-  setMember(object, key, JsonValue{.kind = JsonValue::Kind::String, .text = value});
+  setMember(object, key, valueOf(JsonValue::Kind::String, value));
 }
 
 }  // namespace

@@ -54,9 +54,9 @@ struct JsonValue {
   double number = 0;
   // Kind::String: the text; for both kinds of number the literal as written,
   // so that a number can be written back unchanged whatever its size.
-  std::string text{};
-  std::vector<JsonValue> elements{};
-  std::vector<JsonMember> members{};
+  std::string text;
+  std::vector<JsonValue> elements;
+  std::vector<JsonMember> members;
 };
 
 struct JsonMember {

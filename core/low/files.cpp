@@ -113,11 +113,6 @@ Status writeInPlace(const std::string& target, std::string_view bytes) {
 
 }  // namespace
 
-bool IsNamedPipe(const std::string& path) {
-  struct stat info{};
-  return ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
-}
-
 Error NotRegularFile(const std::string& path) { return Error{"'" + path + "' is not a regular file"}; }
 
 Result<std::string> ReadFile(const std::string& path) {

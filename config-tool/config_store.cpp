@@ -60,8 +60,8 @@ bool isNumber(const JsonValue& value) {
   return value.kind == JsonValue::Kind::Integer || value.kind == JsonValue::Kind::Number;
 }
 
-// A member holding an object counts as missing.
-const JsonValue* findMember(const JsonValue& object, std::string_view key) {
+// The member that holds a setting: one holding an object counts as missing.
+const JsonValue* settingMember(const JsonValue& object, std::string_view key) {
   const JsonValue* found = FindMember(object, key);
   if (found == nullptr || found->kind == JsonValue::Kind::Object) return nullptr;
   return found;
@@ -151,7 +151,7 @@ std::int32_t integerOfNumber(std::string_view literal) {
 }
 
 std::string readText(const JsonValue& object, std::string_view key, std::string fallback) {
-  const JsonValue* member = findMember(object, key);
+  const JsonValue* member = settingMember(object, key);
   if (member == nullptr) return fallback;
   if (member->kind == JsonValue::Kind::String) return member->text;
   if (IsWholeNumber(*member)) return nonZero(member->text) ? member->text : "0";
@@ -160,7 +160,7 @@ std::string readText(const JsonValue& object, std::string_view key, std::string 
 }
 
 std::int32_t readInteger(const JsonValue& object, std::string_view key, std::int32_t fallback) {
-  const JsonValue* member = findMember(object, key);
+  const JsonValue* member = settingMember(object, key);
   if (member == nullptr) return fallback;
   if (isNumber(*member)) return integerOfNumber(member->text);
   if (member->kind == JsonValue::Kind::String) return wholeNumberOf(member->text).value_or(fallback);
@@ -168,7 +168,7 @@ std::int32_t readInteger(const JsonValue& object, std::string_view key, std::int
 }
 
 bool readBoolean(const JsonValue& object, std::string_view key, bool fallback) {
-  const JsonValue* member = findMember(object, key);
+  const JsonValue* member = settingMember(object, key);
   if (member == nullptr) return fallback;
   if (member->kind == JsonValue::Kind::Bool) return member->boolean;
   if (isNumber(*member)) return nonZero(member->text);

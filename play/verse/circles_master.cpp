@@ -33,28 +33,19 @@ void ring(core::Context& ctx, std::int64_t x, std::int64_t y, std::int64_t r, st
 
 }  // namespace
 
-core::low::Status CirclesMaster::Start(core::Context& context, state::States& states) {
-  ctx = &context;
-  st = &states;
-  return {};
-}
-
-core::low::Status CirclesMaster::Stop() { return {}; }
-
 core::low::Status CirclesMaster::Do() {
-  Local* local = st->Local.get<Local>();
-  if (local == nullptr || !local->Verse) return {};
+  Local& local = this->local();
 
-  if (local->Mode == PlayModeLook) {
+  if (local.Mode == PlayModeLook) {
     if (toggleAsked(*ctx)) {
-      local->Mode = PlayModeCircles;
+      local.Mode = PlayModeCircles;
       stage = 0;
       stageStart = ctx->GetTime();
     }
     // The map shows from the next pass; a toggle in this pass must not close it.
     return {};
   }
-  if (local->Mode != PlayModeCircles) return {};
+  if (local.Mode != PlayModeCircles) return {};
 
   double t = 1;
   if (stage == 0) {
@@ -63,15 +54,15 @@ core::low::Status CirclesMaster::Do() {
       stage = 1;
     else
       t = core::low::CubicTrans(static_cast<double>(elapsed) / kOpeningMs);
-    local->Cursor = CursorNone;
+    local.Cursor = CursorNone;
   } else {
-    local->Cursor = CursorHand;
+    local.Cursor = CursorHand;
   }
 
   const std::int64_t w = ctx->VideoW(), h = ctx->VideoH();
   ctx->DrawRect(-(w >> 1), -(h >> 1), w, h, 0, 0, 0, static_cast<std::uint8_t>(kOverlayAlpha * t), true);
 
-  const Verse& verse = *local->Verse;
+  const Verse& verse = *local.Verse;
   const Place* pointed = nullptr;
   for (std::size_t i = 0; i < verse.Places.size(); ++i) {
     const double r = static_cast<double>(i) * kRingSpacing * t;
@@ -84,11 +75,11 @@ core::low::Status CirclesMaster::Do() {
       const double angle = 2 * std::numbers::pi * static_cast<double>(j) / n;
       const auto x = static_cast<std::int64_t>(std::sin(angle) * r);
       const auto y = -static_cast<std::int64_t>(std::cos(angle) * r);
-      if (!local->Places.contains(place.Info.Id)) {
+      if (!local.Places.contains(place.Info.Id)) {
         ctx->DrawAnimage(verse.HiddenPlacePic, x, y, true, true);
         continue;
       }
-      if (place.Info.Id == local->Place) {
+      if (place.Info.Id == local.Place) {
         ctx->DrawAnimage(place.PicHere, x, y, true, true);
         ring(*ctx, x, y, 36, 240);
         ring(*ctx, x, y, 39, 224);
@@ -99,17 +90,17 @@ core::low::Status CirclesMaster::Do() {
       }
       if (stage == 1 && ctx->PosInCircle(x, y, kPointingRadius)) {
         pointed = &place;
-        local->Hover = textIn(place.Info.Title, ctx->LangId());
-        local->Cursor = CursorZoomin;
+        local.Hover = textIn(place.Info.Title, ctx->LangId());
+        local.Cursor = CursorZoomin;
       }
     }
   }
 
-  if (toggleAsked(*ctx)) local->Mode = PlayModeLook;
+  if (toggleAsked(*ctx)) local.Mode = PlayModeLook;
 
   // While the map opens a primary press is left to the masters after this one.
-  if (stage == 1 && ctx->PollBtn(kPrimary) && pointed != nullptr && pointed->Info.Id != local->Place)
-    local->Transit(pointed->Info.Id, {0, 0}, -1);
+  if (stage == 1 && ctx->PollBtn(kPrimary) && pointed != nullptr && pointed->Info.Id != local.Place)
+    local.Transit(pointed->Info.Id, {0, 0}, -1);
   return {};
 }
 

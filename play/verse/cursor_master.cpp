@@ -37,8 +37,7 @@ std::string heldTitle(const Verse& verse, const std::string& thing, const std::s
 }  // namespace
 
 low::Status CursorMaster::Start(core::Context& c, state::States& s) {
-  ctx = &c;
-  st = &s;
+  (void)VerseMaster::Start(c, s);
   for (std::size_t kind = 0; kind < kCursorPictures.size(); ++kind) {
     if (kCursorPictures[kind] == nullptr) continue;
     auto picture = ctx->LoadAnimage(std::string(kCursorFolder) + kCursorPictures[kind] + ".png");
@@ -49,7 +48,7 @@ low::Status CursorMaster::Start(core::Context& c, state::States& s) {
 }
 
 low::Status CursorMaster::Do() {
-  Local& local = *st->Local.get<Local>();
+  Local& local = this->local();
   if (showsPointer(local.Mode)) {
     const auto [mx, my] = ctx->MousePos();
     const Verse& verse = *local.Verse;
@@ -68,7 +67,5 @@ low::Status CursorMaster::Do() {
   local.Hover.clear();
   return {};
 }
-
-low::Status CursorMaster::Stop() { return {}; }
 
 }  // namespace play::verse

@@ -31,8 +31,7 @@ SlotGrid slotGridFor(std::int64_t videoW, std::int64_t videoH) {
 }
 
 core::low::Status InventoryMaster::Start(core::Context& context, state::States& states) {
-  ctx = &context;
-  st = &states;
+  (void)VerseMaster::Start(context, states);
   const SlotGrid grid = slotGridFor(ctx->VideoW(), ctx->VideoH());
   ncols = grid.ncols;
   nrows = grid.nrows;
@@ -42,30 +41,27 @@ core::low::Status InventoryMaster::Start(core::Context& context, state::States& 
   return {};
 }
 
-core::low::Status InventoryMaster::Stop() { return {}; }
-
 core::low::Status InventoryMaster::Do() {
-  Local* local = st->Local.get<Local>();
-  if (local == nullptr || !local->Verse) return {};
+  Local& local = this->local();
   // An opening pass ends there: the grid shows from the next pass, and the
   // wheel movement that opened it does not scroll it.
-  switch (local->Mode) {
+  switch (local.Mode) {
     case PlayModeLook: {
-      const auto& circles = local->Verse->PlaceId2Circle;
-      const auto circle = circles.find(local->Place);
+      const auto& circles = local.Verse->PlaceId2Circle;
+      const auto circle = circles.find(local.Place);
       if (circle == circles.end() || circle->second == 0) return {};
-      if (openAsked(*ctx)) local->Mode = PlayModeInventory;
+      if (openAsked(*ctx)) local.Mode = PlayModeInventory;
       return {};
     }
     case PlayModeTalk:
       if (openAsked(*ctx)) {
-        local->Mode = PlayModeTalkInventory;
-        local->Thing.clear();
+        local.Mode = PlayModeTalkInventory;
+        local.Thing.clear();
       }
       return {};
     case PlayModeInventory:
     case PlayModeTalkInventory:
-      gridPass(*local);
+      gridPass(local);
       return {};
     default:
       return {};

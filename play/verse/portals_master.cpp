@@ -66,14 +66,8 @@ std::string portalSpeechPath(const std::string& verseId, const std::string& lang
   return "verses/" + verseId + "/speeches/" + langId + "/portals/" + portalId + ".ogg";
 }
 
-core::low::Status PortalsMaster::Start(core::Context& engine, state::States& states) {
-  ctx = &engine;
-  st = &states;
-  return {};
-}
-
 core::low::Status PortalsMaster::Do() {
-  Local& local = *st->Local.get<Local>();
+  Local& local = this->local();
   switch (local.Mode) {
     case PlayModeLook:
       return portalUnderMouse(local);

@@ -20,14 +20,8 @@ void drawLabel(core::Context& ctx, const ZoneLabel& label, const std::string& te
 
 }  // namespace
 
-core::low::Status RevealMaster::Start(core::Context& engine, state::States& states) {
-  ctx = &engine;
-  st = &states;
-  return {};
-}
-
 core::low::Status RevealMaster::Do() {
-  Local& local = *st->Local.get<Local>();
+  Local& local = this->local();
   if (local.Mode != PlayModeLook || !ctx->TestBtn(kMiddleButton)) return {};
   local.Hover.clear();
   local.Cursor = CursorNone;
@@ -40,7 +34,5 @@ core::low::Status RevealMaster::Do() {
     if (!local.ThingsHashed.contains(label.id)) drawLabel(*ctx, label, label.text);
   return {};
 }
-
-core::low::Status RevealMaster::Stop() { return {}; }
 
 }  // namespace play::verse

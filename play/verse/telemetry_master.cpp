@@ -25,14 +25,8 @@ std::string fpsLine(double fps) {
 
 }  // namespace
 
-low::Status TelemetryMaster::Start(core::Context& c, state::States& s) {
-  ctx = &c;
-  st = &s;
-  return {};
-}
-
 low::Status TelemetryMaster::Do() {
-  const Local& local = *st->Local.get<Local>();
+  const Local& local = this->local();
   const std::int64_t x = kMargin - ctx->VideoW() / 2;
   if (ctx->PollKey(kKeyT)) show = !show;
   if (!show) return {};
@@ -56,7 +50,5 @@ std::int64_t TelemetryMaster::drawTelemetryLine(const std::string& text, std::in
   ctx->DrawStr(kSystemFont, text, x, y, false, 255, 255, 255, kLineShade);
   return y + ctx->FontHeight(kSystemFont);
 }
-
-low::Status TelemetryMaster::Stop() { return {}; }
 
 }  // namespace play::verse

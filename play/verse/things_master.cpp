@@ -12,14 +12,8 @@ constexpr std::uint64_t kPrimaryButton = 0;
 
 }  // namespace
 
-core::low::Status ThingsMaster::Start(core::Context& engine, state::States& states) {
-  ctx = &engine;
-  st = &states;
-  return {};
-}
-
 core::low::Status ThingsMaster::Do() {
-  Local& local = *st->Local.get<Local>();
+  Local& local = this->local();
   if (local.Mode != PlayModeLook) return {};
   const auto place = local.Verse->PlaceId2Place.find(local.Place);
   if (place == local.Verse->PlaceId2Place.end()) return {};
@@ -43,7 +37,5 @@ core::low::Status ThingsMaster::Do() {
   }
   return {};
 }
-
-core::low::Status ThingsMaster::Stop() { return {}; }
 
 }  // namespace play::verse

@@ -34,16 +34,8 @@ void requestLoad(core::Context& ctx, LoadRequest load, const std::string& folder
 
 }  // namespace
 
-low::Status TransitMaster::Start(core::Context& c, state::States& s) {
-  ctx = &c;
-  st = &s;
-  return {};
-}
-
-low::Status TransitMaster::Stop() { return {}; }
-
 low::Status TransitMaster::Do() {
-  Local& local = *st->Local.get<Local>();
+  Local& local = this->local();
   if (local.Mode != PlayModeTransit) return {};
   if (local.TransitStage == kTransitStart) {
     if (auto requested = requestLoads(local); !requested) return requested;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/input/keys.hpp"
 #include "core/low/text.hpp"
 #include "play/verse/local.hpp"
 
@@ -10,10 +11,7 @@ namespace play::verse {
 
 namespace {
 
-constexpr std::int64_t kKeyC = 6;
-constexpr std::int64_t kKeyM = 16;
-constexpr std::uint64_t kPrimary = 0;
-constexpr std::uint64_t kSecondary = 2;
+namespace input = core::input;
 
 constexpr std::int64_t kOpeningMs = 200;
 constexpr double kOverlayAlpha = 224;
@@ -24,7 +22,7 @@ constexpr std::int64_t kPointingRadius = 32;
 // C, then M, then the secondary button; the first pressed one wins and the
 // later ones stay unread.
 bool toggleAsked(core::Context& ctx) {
-  return ctx.PollKey(kKeyC) || ctx.PollKey(kKeyM) || ctx.PollBtn(kSecondary);
+  return ctx.PollKey(input::kKeyC) || ctx.PollKey(input::kKeyM) || ctx.PollBtn(input::kButtonSecondary);
 }
 
 void ring(core::Context& ctx, std::int64_t x, std::int64_t y, std::int64_t r, std::uint8_t grey) {
@@ -99,7 +97,7 @@ core::low::Status CirclesMaster::Do() {
   if (toggleAsked(*ctx)) local.Mode = PlayModeLook;
 
   // While the map opens a primary press is left to the masters after this one.
-  if (stage == 1 && ctx->PollBtn(kPrimary) && pointed != nullptr && pointed->Info.Id != local.Place)
+  if (stage == 1 && ctx->PollBtn(input::kButtonPrimary) && pointed != nullptr && pointed->Info.Id != local.Place)
     local.Transit(pointed->Info.Id, {0, 0}, -1);
   return {};
 }

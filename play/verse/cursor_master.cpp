@@ -3,13 +3,14 @@
 #include <string>
 #include <utility>
 
+#include "play/font/font.hpp"
+
 namespace play::verse {
 
 namespace low = core::low;
 
 namespace {
 
-constexpr core::video::Font kHoverFont = 5;
 // The caption's top-left corner from the pointer.
 constexpr std::int64_t kCaptionOffset = 8;
 constexpr std::uint8_t kCaptionShade = 160;
@@ -61,7 +62,7 @@ low::Status CursorMaster::Do() {
 
     const std::string caption = local.Thing.empty() ? local.Hover : heldTitle(verse, local.Thing, ctx->LangId());
     if (!caption.empty())
-      ctx->DrawStr(kHoverFont, caption, mx + kCaptionOffset, my + kCaptionOffset, true, 255, 255, 255, kCaptionShade);
+      ctx->DrawStr(font::kHoverFont, caption, mx + kCaptionOffset, my + kCaptionOffset, true, 255, 255, 255, kCaptionShade);
   }
   if (local.Mode == PlayModeLook) local.Cursor = CursorLook;
   local.Hover.clear();

@@ -24,6 +24,15 @@ class PortalsMaster : public VerseMaster {
   core::low::Status Stop() override;
 
  private:
+  // The stages of a dialogue, in the order they follow each other.
+  enum class DialogueStage {
+    FadeIn,      // the phrases rise in
+    Talk,        // things are given to the phrases until every one holds its answer
+    Lightening,  // the portal is open: the screen lightens
+    Speech,      // the portal's speech plays until a primary press
+    SlideOut,    // the phrases slide aside, then the transit through the portal begins
+  };
+
   // What a dialogue stage draws in this pass.
   struct StageLook {
     double lambda = 0;
@@ -42,7 +51,7 @@ class PortalsMaster : public VerseMaster {
 
   const Portal* portal = nullptr;   // of the current or last dialogue, inside the visit's verse
   std::vector<std::string> things;  // per phrase: the thing given to it, "" for none
-  std::int64_t stage = 0;           // 0 fade-in, 1 talk, 2 lightening, 3 speech, 4 slide-out
+  DialogueStage stage = DialogueStage::FadeIn;
   std::int64_t stageStart = 0;
   core::audio::Sound* sound = nullptr;  // the dialogue's loop, none when it has none
   std::int64_t scrollShiftY = 0;        // positive moves the phrases down

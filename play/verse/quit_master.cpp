@@ -1,16 +1,12 @@
 #include "play/verse/quit_master.hpp"
 
+#include "core/input/keys.hpp"
 #include "play/state/screen_keys.hpp"
 #include "play/verse/local.hpp"
 
 namespace play::verse {
 
 namespace low = core::low;
-
-namespace {
-constexpr std::int64_t kKeyEscape = 41;
-constexpr const char* kMenuPlay = "META";
-}  // namespace
 
 low::Status QuitMaster::Do() {
   Local& local = this->local();
@@ -19,9 +15,9 @@ low::Status QuitMaster::Do() {
     control().Terminate = true;
   }
   // Not polled at all during a transit: the press is lost at the next engine step.
-  if (local.Mode != PlayModeTransit && ctx->PollKey(kKeyEscape)) {
+  if (local.Mode != PlayModeTransit && ctx->PollKey(core::input::kKeyEscape)) {
     local.Exit = true;
-    control().NextPlay = kMenuPlay;
+    control().NextPlay = state::kMetaPlay;
   }
   return {};
 }

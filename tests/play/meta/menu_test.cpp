@@ -266,11 +266,10 @@ TEST_F(MetaMenu, PollKeyMoveTakesBothKeysOfADirection) {
   script.keyDown(SDL_SCANCODE_KP_4);
   script.keyDown(SDL_SCANCODE_UP);
   engine->Sync();
-  EXPECT_FALSE(meta::pollKeyMove(*engine, "forward"));
-  EXPECT_TRUE(meta::pollKeyMove(*engine, "left"));
-  EXPECT_FALSE(meta::pollKeyMove(*engine, "left"));
-  EXPECT_FALSE(meta::pollKeyMove(*engine, "down"));
-  EXPECT_TRUE(meta::pollKeyMove(*engine, "up"));
+  EXPECT_TRUE(meta::pollKeyMove(*engine, meta::Direction::Left));
+  EXPECT_FALSE(meta::pollKeyMove(*engine, meta::Direction::Left));
+  EXPECT_FALSE(meta::pollKeyMove(*engine, meta::Direction::Down));
+  EXPECT_TRUE(meta::pollKeyMove(*engine, meta::Direction::Up));
 }
 
 }  // namespace

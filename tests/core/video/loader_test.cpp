@@ -173,7 +173,8 @@ TEST_F(LoaderTest, PictureAskingForAnImpossibleSizeIsRefused) {
 }
 
 // Found by fuzzing: a picture of no columns comes without a pixel block, and
-// nothing may be copied from it.
+// nothing may be copied from it. It loads as a frame of no columns and no
+// pixels.
 TEST_F(LoaderTest, PictureWithoutColumnsCopiesNoPixels) {
   static constexpr char kBytes[] =
       "\x67\x69\x6d\x70\x20\x78\x63\x66\x20\x00\x3c\x73\x76\x67\x00\x00\x00\x00"
@@ -182,9 +183,9 @@ TEST_F(LoaderTest, PictureWithoutColumnsCopiesNoPixels) {
       "\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
   std::ofstream(path("empty.png"), std::ios::binary).write(kBytes, sizeof kBytes - 1);
   auto frame = video::loadFrame(path("empty.png"));
-  if (frame) {
-    EXPECT_EQ(frame->width * frame->height, 0);
-  }
+  ASSERT_TRUE(frame) << frame.error().text;
+  EXPECT_EQ(frame->width, 0);
+  EXPECT_EQ(frame->byteSize(), 0u);
 }
 
 TEST_F(LoaderTest, CleanDestroysEveryRegisteredPicture) {

@@ -182,6 +182,7 @@ TEST_F(LoaderTest, PictureWithoutColumnsCopiesNoPixels) {
   ASSERT_TRUE(frame) << frame.error().text;
   EXPECT_EQ(frame->width, 0);
   EXPECT_EQ(frame->height, 1);
+  EXPECT_EQ(frame->byteSize(), 0u);
 }
 
 TEST_F(LoaderTest, CleanDestroysEveryRegisteredPicture) {

@@ -15,10 +15,10 @@ namespace low = core::low;
 Plays PlayTable() {
   // Every play, by the name the plays hand over with.
   return Plays{
-      {"INTRO", intro::Play},
-      {"META", meta::Play},
-      {"VERSE", verse::Play},
-      {"CREDITS", credits::Play},
+      {state::kIntroPlay, intro::Play},
+      {state::kMetaPlay, meta::Play},
+      {state::kVersePlay, verse::Play},
+      {state::kCreditsPlay, credits::Play},
   };
 }
 

@@ -8,7 +8,6 @@
 #include "core/low/oneshot.hpp"
 #include "play/master/master.hpp"
 #include "play/state/control.hpp"
-#include "play/verse/memory_return.hpp"
 
 namespace play::verse {
 
@@ -44,7 +43,6 @@ class TransitMaster : public master::Master {
   bool cinemaLoaded = false;
   bool ambientLoaded = false;
   bool musicLoaded = false;
-  MemoryReturn memoryReturn;
 };
 
 }  // namespace play::verse

@@ -9,7 +9,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "core/low/files.hpp"
+#include "core/stream/file_stream.hpp"
 
 namespace core::audio {
 
@@ -23,15 +23,15 @@ std::mutex decodeMutex;  // guards the mixer's loading calls
 }  // namespace
 
 low::Result<ChunkPtr> decodeFile(const std::string& spath) {
-  // Opening a named pipe would wait for a writer, holding every other load behind the lock.
-  if (low::IsNamedPipe(spath)) return std::unexpected(low::NotRegularFile(spath));
+  // Opened before the lock: a file that is not regular is refused without holding up other loads.
+  auto file = stream::OpenFileStream(spath);
+  if (!file) return std::unexpected(std::move(file.error()));
   std::lock_guard lock(decodeMutex);
   // A stale error from an earlier call must not be taken for this one's.
   SDL_ClearError();
   // The stream stays ours: the mixer leaks it when it fails to recognise the file.
-  // A file that cannot be opened reaches the mixer as no stream, so the error is the mixer's own, as before.
-  std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)> file(SDL_RWFromFile(spath.c_str(), "rb"), &SDL_RWclose);
-  ChunkPtr chunk(Mix_LoadWAV_RW(file.get(), 0));
+  // A file that cannot be opened reaches the mixer as no stream, so the error is the mixer's own.
+  ChunkPtr chunk(Mix_LoadWAV_RW(file->get(), 0));
   if (!chunk) {
     const char* error = Mix_GetError();
     if (error && *error) return low::fail(error);

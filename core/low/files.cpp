@@ -112,11 +112,6 @@ Status writeInPlace(const std::string& target, const std::string& bytes) {
 
 }  // namespace
 
-bool IsNamedPipe(const std::string& path) {
-  struct stat info{};
-  return ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
-}
-
 Error NotRegularFile(const std::string& path) { return Error{"'" + path + "' is not a regular file"}; }
 
 Result<std::string> ReadFile(const std::string& path) {

@@ -13,11 +13,8 @@ namespace core::low {
 // "'<path>' is not a regular file" for a named pipe, which is never waited on.
 Result<std::string> ReadFile(const std::string& path);
 
-// Whether `path` names a named pipe: opening one for reading would wait for a
-// writer, so readers that take a path refuse it first.
-bool IsNamedPipe(const std::string& path);
-
-// The error of a reader that refused a named pipe at `path`.
+// The error of a reader that refused what is at `path`: a named pipe, or
+// anything else it does not read.
 Error NotRegularFile(const std::string& path);
 
 // Replaces the content of the file at `path` with `bytes`. Where a new file

@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "core/low/files.hpp"
+#include "core/stream/file_stream.hpp"
 #include "core/video/blend_rows.hpp"
 
 namespace core::video {
@@ -88,8 +88,12 @@ void surface32topixels(SDL_Surface* surface, std::uint8_t* pixels) {
 }
 
 low::Result<Frame> loadFrame(const std::string& fpath) {
-  if (low::IsNamedPipe(fpath)) return std::unexpected(low::NotRegularFile(fpath));
-  SurfacePtr loaded(IMG_Load(fpath.c_str()));
+  auto file = stream::OpenFileStream(fpath);
+  if (!file) return std::unexpected(std::move(file.error()));
+  if (!*file) return low::fail(SDL_GetError());
+  // The name's extension tells the formats without a signature (TGA), as loading by name does.
+  const char* extension = std::strrchr(fpath.c_str(), '.');
+  SurfacePtr loaded(IMG_LoadTyped_RW(file->get(), 0, extension ? extension + 1 : nullptr));
   if (!loaded) return low::fail(IMG_GetError());
   SurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!converted) return low::fail(SDL_GetError());

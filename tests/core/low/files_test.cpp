@@ -56,10 +56,6 @@ TEST(ReadFile, NamedPipeIsRefusedWithoutWaitingForAWriter) {
   const auto read = low::ReadFile("pipe.json");
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().text, "'pipe.json' is not a regular file");
-  EXPECT_TRUE(low::IsNamedPipe("pipe.json"));
-  writeFile("plain.json", "{}");
-  EXPECT_FALSE(low::IsNamedPipe("plain.json"));
-  EXPECT_FALSE(low::IsNamedPipe("missing.json"));
 }
 
 TEST(EncodeJSON, WritesTheExactBytesOfAString) {

@@ -68,6 +68,24 @@ TEST_F(LoaderTest, OnePictureFileGivesOneFrameInBlueGreenRedAlphaOrder) {
   EXPECT_EQ(video::TestSeam::Animages(ctx)[0].get(), *animg);
 }
 
+// A format without a signature is told by the name's extension.
+TEST_F(LoaderTest, TgaPictureIsToldByItsExtension) {
+  // Two pixels, uncompressed, 32 bits, rows from the top: blue, green, red, alpha each.
+  const unsigned char tga[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 0x28,
+                               10, 20, 30, 255, 40, 50, 60, 128};
+  std::ofstream(path("still.tga"), std::ios::binary).write(reinterpret_cast<const char*>(tga), sizeof tga);
+  auto animg = ctx.LoadAnimage(path("still.tga"));
+  ASSERT_TRUE(animg) << animg.error().text;
+  ASSERT_EQ((*animg)->frames.size(), 1u);
+  EXPECT_EQ((*animg)->W0(), 2);
+  EXPECT_EQ((*animg)->H0(), 1);
+  const video::Rgba second = (*animg)->GetPixel0(1, 0);
+  EXPECT_EQ(second.red, 60);
+  EXPECT_EQ(second.green, 50);
+  EXPECT_EQ(second.blue, 40);
+  EXPECT_EQ(second.alpha, 128);
+}
+
 TEST_F(LoaderTest, NumberedFramesEndAtTheFirstGap) {
   writePng("walk/0001.png", 4, 4, 1);
   writePng("walk/0002.png", 4, 4, 2);

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer,
 # libFuzzer) into build-fuzz/ and runs each, all at once, for FUZZ_SECONDS
-# (default 30) over its seeds: the committed ones in tests/fuzz/corpus/<target>
-# and those made from the generated test verse. Fails when a target finds a
-# crash, a leak or a broken property; the input is kept in build-fuzz/artifacts/.
+# (default 30) over its seeds: the committed ones in tests/fuzz/corpus/<target>,
+# those made from the generated test verse, and tiny clips made with ffmpeg.
+# Fails when a target finds a crash, a leak or a broken property; the input is
+# kept in build-fuzz/artifacts/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${FUZZ_SECONDS:-30}"
 build="$root/build-fuzz"
-targets=(json_records_fuzz read_strings_fuzz config_store_fuzz verse_loader_fuzz zone_labels_fuzz)
+targets=(json_records_fuzz read_strings_fuzz config_store_fuzz verse_loader_fuzz zone_labels_fuzz clip_decoder_fuzz)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGS_FUZZ=ON -DGS_TESTS=OFF -DGS_CONFIG_TOOL=OFF >/dev/null
@@ -33,6 +34,7 @@ while IFS= read -r file; do
   fi
   n=$((n + 1))
 done < <(cd "$fixture" && find . -mindepth 1 | LC_ALL=C sort | sed "s|^\.|$fixture|")
+"$root/tools/make-clip-seeds.sh" "$corpus/clip_decoder_fuzz"
 
 # Full stacks, so that the suppressions can tell the libraries' own leaks from ours;
 # an impossible allocation gives null, as the system's allocator does (pictures

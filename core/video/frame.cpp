@@ -8,6 +8,7 @@
 
 #include "core/stream/file_stream.hpp"
 #include "core/video/blend_rows.hpp"
+#include "core/video/picture_header.hpp"
 
 namespace core::video {
 
@@ -91,9 +92,11 @@ low::Result<Frame> loadFrame(const std::string& fpath) {
   auto file = stream::OpenFileStream(fpath);
   if (!file) return std::unexpected(std::move(file.error()));
   if (!*file) return low::fail(SDL_GetError());
+  // The size the header states is checked before the library decodes a byte.
+  if (auto checked = CheckPictureHeader(file->get(), fpath); !checked)
+    return std::unexpected(std::move(checked.error()));
   // The name's extension tells the formats without a signature (TGA), as loading by name does.
-  const char* extension = std::strrchr(fpath.c_str(), '.');
-  SurfacePtr loaded(IMG_LoadTyped_RW(file->get(), 0, extension ? extension + 1 : nullptr));
+  SurfacePtr loaded(IMG_LoadTyped_RW(file->get(), 0, PictureType(fpath)));
   if (!loaded) return low::fail(IMG_GetError());
   SurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!converted) return low::fail(SDL_GetError());

@@ -1,7 +1,5 @@
 #include "play/play.hpp"
 
-#include <malloc.h>
-
 #include "play/credits/credits.hpp"
 #include "play/font/font.hpp"
 #include "play/intro/intro.hpp"
@@ -34,7 +32,7 @@ low::Status postPlay(core::Context& ctx, state::States& states) {
   ctx.Stop();
   ctx.Clean();
   // The play's pictures, clips and sounds are large; give their memory back now.
-  malloc_trim(0);
+  ctx.ReturnMemory();
   return {};
 }
 

@@ -94,7 +94,7 @@ void TransitMaster::fade(Local& local) {
     ctx->FlipMusics();
     ctx->SetMusicsVolumes(kFull, 0);
     local.Mode = PlayModeLook;
-    memoryReturn.Request();
+    ctx->ReturnMemoryAsync();
     return;
   }
   local.TransitLambda = low::CubicTrans(static_cast<double>(elapsed) / kFadeMs);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/low/oneshot.hpp"
-#include "play/verse/memory_return.hpp"
 #include "play/verse/verse_master.hpp"
 
 namespace play::verse {
@@ -34,7 +33,6 @@ class TransitMaster : public VerseMaster {
   bool cinemaLoaded = false;
   bool ambientLoaded = false;
   bool musicLoaded = false;
-  MemoryReturn memoryReturn;
 };
 
 }  // namespace play::verse

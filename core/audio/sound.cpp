@@ -9,7 +9,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "core/stream/file_stream.hpp"
+#include "core/low/file_stream.hpp"
 
 namespace core::audio {
 
@@ -25,7 +25,7 @@ std::mutex decodeMutex;  // guards the mixer's loading calls
 low::Result<ChunkPtr> decodeFile(const std::string& spath, std::stop_token cancel) {
   // Opened before the lock: a file that is not regular is refused without holding up other loads.
   // Its reads fail once a stop is requested, so the mixer gives up on it.
-  auto file = stream::OpenFileStream(spath, cancel);
+  auto file = low::OpenFileStream(spath, cancel);
   if (!file) return std::unexpected(std::move(file.error()));
   // A file that cannot be opened reaches the mixer as no stream, so the error is the mixer's own.
   return decodeStream(file->get(), spath, std::move(cancel));

@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "core/stream/file_stream.hpp"
+#include "core/low/file_stream.hpp"
 #include "core/video/blend_rows.hpp"
 #include "core/video/picture_header.hpp"
 
@@ -89,7 +89,7 @@ void surface32topixels(SDL_Surface* surface, std::uint8_t* pixels) {
 }
 
 low::Result<Frame> loadFrame(const std::string& fpath) {
-  auto file = stream::OpenFileStream(fpath);
+  auto file = low::OpenFileStream(fpath);
   if (!file) return std::unexpected(std::move(file.error()));
   if (!*file) return low::fail(SDL_GetError());
   // The size the header states is checked before the library decodes a byte.

@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include "core/stream/file_stream.hpp"
+#include "core/low/file_stream.hpp"
 #include "core/video/context.hpp"
 #include "core/video/draw.hpp"
 
@@ -32,7 +32,7 @@ low::Status Context::LoadFont(const std::string& fname, std::int64_t size) {
   if (size < kMinFontSize || size > kMaxFontSize)
     return low::fail("Font size " + std::to_string(size) + " is out of range");
   const std::string path = kFontsFolder + fname;
-  auto file = stream::OpenFileStream(path);
+  auto file = low::OpenFileStream(path);
   if (!file) return std::unexpected(std::move(file.error()));
   if (!*file) return low::fail(SDL_GetError());
   // The font reads its file as it renders, so it takes the stream and closes it with itself.

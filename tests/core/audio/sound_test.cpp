@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "core/stream/file_stream.hpp"
+#include "core/low/file_stream.hpp"
 #include "sound_files.hpp"
 
 namespace core::audio::testing {
@@ -62,7 +62,7 @@ TEST_F(DecodeTest, StopRequestBreaksTheDecodeOffWithinARead) {
     int wholeReads = 0;
     {
       std::stop_source never;
-      auto file = stream::OpenFileStream(path, never.get_token());
+      auto file = low::OpenFileStream(path, never.get_token());
       ASSERT_TRUE(file && *file);
       CountingStream counting(file->get(), never, 0);
       auto whole = decodeStream(counting.get(), path, never.get_token());
@@ -72,7 +72,7 @@ TEST_F(DecodeTest, StopRequestBreaksTheDecodeOffWithinARead) {
     ASSERT_GE(wholeReads, 4) << "too short to be stopped half-way";
 
     std::stop_source stop;
-    auto file = stream::OpenFileStream(path, stop.get_token());
+    auto file = low::OpenFileStream(path, stop.get_token());
     ASSERT_TRUE(file && *file);
     CountingStream counting(file->get(), stop, wholeReads / 2);
     auto cut = decodeStream(counting.get(), path, stop.get_token());

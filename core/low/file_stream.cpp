@@ -1,4 +1,4 @@
-#include "core/stream/file_stream.hpp"
+#include "core/low/file_stream.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 
 #include "core/low/files.hpp"
 
-namespace core::stream {
+namespace core::low {
 
 void StreamCloser::operator()(SDL_RWops* stream) const { SDL_RWclose(stream); }
 
@@ -95,14 +95,14 @@ int SDLCALL streamClose(SDL_RWops* stream) {
   return 0;
 }
 
-low::Result<StreamPtr> cannotOpen(const std::string& path) {
+Result<StreamPtr> cannotOpen(const std::string& path) {
   SDL_SetError("Couldn't open %s", path.c_str());
   return StreamPtr();
 }
 
 }  // namespace
 
-low::Result<StreamPtr> OpenFileStream(const std::string& path, std::stop_token cancel) {
+Result<StreamPtr> OpenFileStream(const std::string& path, std::stop_token cancel) {
   // Non-blocking, so that opening a named pipe does not wait for a writer;
   // reads of a regular file are not affected.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -114,7 +114,7 @@ low::Result<StreamPtr> OpenFileStream(const std::string& path, std::stop_token c
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) return cannotOpen(path);
-  if (!S_ISREG(info.st_mode)) return std::unexpected(low::NotRegularFile(path));
+  if (!S_ISREG(info.st_mode)) return std::unexpected(NotRegularFile(path));
 
   std::unique_ptr<OpenFile> open(new (std::nothrow) OpenFile{std::move(file), std::move(cancel)});
   if (!open) {
@@ -133,4 +133,4 @@ low::Result<StreamPtr> OpenFileStream(const std::string& path, std::stop_token c
   return stream;
 }
 
-}  // namespace core::stream
+}  // namespace core::low

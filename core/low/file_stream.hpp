@@ -8,7 +8,7 @@
 
 struct SDL_RWops;
 
-namespace core::stream {
+namespace core::low {
 
 struct StreamCloser {
   void operator()(SDL_RWops* stream) const;
@@ -24,6 +24,6 @@ using StreamPtr = std::unique_ptr<SDL_RWops, StreamCloser>;
 // A file that cannot be opened gives no stream and leaves SDL's error
 // "Couldn't open <path>", as SDL_RWFromFile does, so that the library given
 // the stream reports it in its own words. Errors: "'<path>' is not a regular file".
-low::Result<StreamPtr> OpenFileStream(const std::string& path, std::stop_token cancel = {});
+Result<StreamPtr> OpenFileStream(const std::string& path, std::stop_token cancel = {});
 
-}  // namespace core::stream
+}  // namespace core::low

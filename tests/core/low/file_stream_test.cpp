@@ -9,10 +9,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "core/stream/file_stream.hpp"
+#include "core/low/file_stream.hpp"
 #include "support/temp_dir.hpp"
 
-namespace core::stream {
+namespace core::low {
 namespace {
 
 std::string readAll(SDL_RWops* stream) {
@@ -84,4 +84,4 @@ TEST(OpenFileStream, ReadsAndSeeksFailOnceStopIsRequested) {
 }
 
 }  // namespace
-}  // namespace core::stream
+}  // namespace core::low

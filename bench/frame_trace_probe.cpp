@@ -6,6 +6,8 @@
 //   button TIME        the engine took in a mouse button press
 //   volume TIME        the first volume change made on the main thread after a
 //                      button press: the first pass of a transit's fade
+//   decode TIME        a sound's decode began off the main thread: a looping
+//                      pair's loader is at work
 // Only the main thread's calls count; the player's behaviour is unchanged.
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -101,6 +103,13 @@ int Mix_VolumeChunk(Mix_Chunk* chunk, int volume) {
     if (FILE* file = traceFile()) std::fprintf(file, "volume %lld\n", static_cast<long long>(nowMicros()));
   }
   return next(chunk, volume);
+}
+
+Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* src, int freesrc) {
+  static const auto next = real<Mix_Chunk* (*)(SDL_RWops*, int)>("Mix_LoadWAV_RW");
+  if (!onMainThread())
+    if (FILE* file = traceFile()) std::fprintf(file, "decode %lld\n", static_cast<long long>(nowMicros()));
+  return next(src, freesrc);
 }
 
 }  // extern "C"

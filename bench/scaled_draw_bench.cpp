@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
   // thread before any worker exists.
   const bool sdlAvx2 = SDL_HasAVX2() == SDL_TRUE;
   for (std::int64_t workers : {1, 2, 4, 8}) {
-    pools[static_cast<std::size_t>(workers)] = std::make_unique<WorkerPool>(workers);
+    pools[static_cast<std::size_t>(workers)] = WorkerPool::Start(workers).value();
   }
   buffers();
   benchmark::AddCustomContext("sdl_avx2", sdlAvx2 ? "yes" : "no");

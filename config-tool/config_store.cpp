@@ -9,8 +9,9 @@
 #include <memory>
 #include <optional>
 
-#include "config-tool/file_replace.hpp"
 #include "config-tool/json_text.hpp"
+#include "core/low/files.hpp"
+#include "core/low/text.hpp"
 
 namespace config_tool {
 
@@ -19,6 +20,13 @@ TConfig Config;
 namespace {
 
 constexpr std::string_view kNotAnObject = " is not a valid JSON configuration file.";
+
+JsonValue valueOf(JsonValue::Kind kind, std::string text = {}) {
+  JsonValue made;
+  made.kind = kind;
+  made.text = std::move(text);
+  return made;
+}
 
 std::string quotedFileName() {
   std::string quoted = "\"";
@@ -30,7 +38,7 @@ std::expected<JsonValue, std::string> readConfigFile() {
   const std::string name(ConfigFileName);
   std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(name.c_str(), "rb"), &std::fclose);
   if (!file) {
-    if (errno == ENOENT) return JsonValue::Object();
+    if (errno == ENOENT) return valueOf(JsonValue::Kind::Object);
     return std::unexpected("Cannot read " + quotedFileName() + ": " + std::strerror(errno));
   }
   std::string text;
@@ -48,9 +56,13 @@ std::expected<JsonValue, std::string> readConfigFile() {
   return document;
 }
 
-// A member holding an object counts as missing.
-const JsonValue* findMember(const JsonValue& object, std::string_view key) {
-  const JsonValue* found = object.Find(key);
+bool isNumber(const JsonValue& value) {
+  return value.kind == JsonValue::Kind::Integer || value.kind == JsonValue::Kind::Number;
+}
+
+// The member that holds a setting: one holding an object counts as missing.
+const JsonValue* settingMember(const JsonValue& object, std::string_view key) {
+  const JsonValue* found = FindMember(object, key);
   if (found == nullptr || found->kind == JsonValue::Kind::Object) return nullptr;
   return found;
 }
@@ -139,42 +151,32 @@ std::int32_t integerOfNumber(std::string_view literal) {
 }
 
 std::string readText(const JsonValue& object, std::string_view key, std::string fallback) {
-  const JsonValue* member = findMember(object, key);
+  const JsonValue* member = settingMember(object, key);
   if (member == nullptr) return fallback;
   if (member->kind == JsonValue::Kind::String) return member->text;
-  if (member->IsInteger()) return nonZero(member->text) ? member->text : "0";
-  if (member->kind == JsonValue::Kind::Boolean) return member->boolean ? "True" : "False";
+  if (IsWholeNumber(*member)) return nonZero(member->text) ? member->text : "0";
+  if (member->kind == JsonValue::Kind::Bool) return member->boolean ? "True" : "False";
   return fallback;
 }
 
 std::int32_t readInteger(const JsonValue& object, std::string_view key, std::int32_t fallback) {
-  const JsonValue* member = findMember(object, key);
+  const JsonValue* member = settingMember(object, key);
   if (member == nullptr) return fallback;
-  if (member->kind == JsonValue::Kind::Number) return integerOfNumber(member->text);
+  if (isNumber(*member)) return integerOfNumber(member->text);
   if (member->kind == JsonValue::Kind::String) return wholeNumberOf(member->text).value_or(fallback);
   return fallback;
 }
 
-bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower[i]) return false;
-  }
-  return true;
-}
-
 bool readBoolean(const JsonValue& object, std::string_view key, bool fallback) {
-  const JsonValue* member = findMember(object, key);
+  const JsonValue* member = settingMember(object, key);
   if (member == nullptr) return fallback;
-  if (member->kind == JsonValue::Kind::Boolean) return member->boolean;
-  if (member->kind == JsonValue::Kind::Number) return nonZero(member->text);
+  if (member->kind == JsonValue::Kind::Bool) return member->boolean;
+  if (isNumber(*member)) return nonZero(member->text);
   if (member->kind == JsonValue::Kind::String) {
     const auto& text = member->text;
     if (const auto number = numberOf(text)) return *number != 0;
-    if (equalsIgnoringCase(text, "true")) return true;
-    if (equalsIgnoringCase(text, "false")) return false;
+    if (core::low::EqualsIgnoringCase(text, "true")) return true;
+    if (core::low::EqualsIgnoringCase(text, "false")) return false;
   }
   return fallback;
 }
@@ -182,21 +184,25 @@ bool readBoolean(const JsonValue& object, std::string_view key, bool fallback) {
 // Replaces a member of the same kind where it stands; any other member of
 // that key goes, and the key is appended at the end.
 void setMember(JsonValue& object, std::string_view key, JsonValue value) {
-  if (const JsonValue* found = object.Find(key)) {
-    const bool sameKind = value.kind == JsonValue::Kind::Number ? found->IsInteger() : found->kind == value.kind;
-    if (!sameKind) object.Erase(key);
+  if (const JsonValue* found = FindMember(object, key)) {
+    const bool sameKind = value.kind == JsonValue::Kind::Integer ? IsWholeNumber(*found) : found->kind == value.kind;
+    if (!sameKind) EraseMember(object, key);
   }
-  object.Set(key, std::move(value));
+  SetMember(object, key, std::move(value));
 }
 
 void setMember(JsonValue& object, std::string_view key, std::int32_t value) {
-  setMember(object, key, JsonValue::Number(std::to_string(value)));
+  JsonValue number = valueOf(JsonValue::Kind::Integer, std::to_string(value));
+  number.integer = value;
+  setMember(object, key, std::move(number));
 }
 void setMember(JsonValue& object, std::string_view key, bool value) {
-  setMember(object, key, JsonValue::Boolean(value));
+  JsonValue truth = valueOf(JsonValue::Kind::Bool);
+  truth.boolean = value;
+  setMember(object, key, std::move(truth));
 }
 void setMember(JsonValue& object, std::string_view key, const std::string& value) {
-  setMember(object, key, JsonValue::String(value));
+  setMember(object, key, valueOf(JsonValue::Kind::String, value));
 }
 
 }  // namespace
@@ -266,7 +272,9 @@ Status SaveConfig() {
   setMember(object, "VolSpeech", Config.VolSpeech);
   setMember(object, "Lang", Config.Lang);
 
-  return ReplaceFileContent(std::string(ConfigFileName), CompactJsonText(object));
+  if (auto written = core::low::ReplaceFile(std::string(ConfigFileName), CompactJsonText(object)); !written)
+    return std::unexpected("Cannot write " + quotedFileName() + ": " + written.error().text);
+  return {};
 }
 
 }  // namespace config_tool

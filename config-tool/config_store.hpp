@@ -135,9 +135,9 @@ Status LoadConfig();
 
 // Merges Config into "config.json" as it is on disk now: members the tool does
 // not know keep their places and their values as written. The file is
-// written by ReplaceFileContent: replaced whole where that keeps it as it
-// was, else in place. Errors: those of reading (nothing is written then) and
-// the system's message of a failed write.
+// written by core::low::ReplaceFile: replaced whole where that keeps it as it
+// was, else in place. Errors: those of reading (nothing is written then), and
+// "Cannot write \"config.json\": " with the system's message of a failed write.
 Status SaveConfig();
 
 }  // namespace config_tool

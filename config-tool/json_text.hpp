@@ -3,48 +3,15 @@
 #include <expected>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+
+#include "core/low/json.hpp"
 
 namespace config_tool {
-
-struct JsonMember;
 
 // One JSON value of the settings file. A number keeps the text it was written
 // with, so a member the tool does not know is written back exactly as it was,
 // whatever its size.
-struct JsonValue {
-  enum class Kind { Null, Boolean, Number, String, Array, Object };
-
-  Kind kind = Kind::Null;
-  bool boolean = false;
-  // String: the text (UTF-8); Number: the number as written.
-  std::string text;
-  std::vector<JsonValue> elements;
-  // Object: each key once, in the order of its first appearance.
-  std::vector<JsonMember> members;
-
-  static JsonValue Object();
-  static JsonValue Boolean(bool value);
-  static JsonValue Number(std::string literal);
-  static JsonValue String(std::string text);
-
-  // A number written without fraction and exponent, of any size.
-  bool IsInteger() const;
-  // The member of an object named exactly `key`; nothing when there is none.
-  const JsonValue* Find(std::string_view key) const;
-  // Gives `key` the value `value`: in its place when the object has it, else
-  // at the end.
-  void Set(std::string_view key, JsonValue value);
-  // Removes the member named `key`, if there is one.
-  void Erase(std::string_view key);
-};
-
-// A member of an object: held by name, as the pair it is, once JsonValue is complete.
-struct JsonMember {
-  std::string key;
-  JsonValue value;
-};
+using JsonValue = core::low::JsonValue;
 
 // Reads one JSON value with nothing but white space and comments around it;
 // comments run from // to the end of the line and from /* to */, wherever
@@ -59,5 +26,18 @@ std::expected<JsonValue, std::string> ParseJsonText(std::string_view text);
 // Keys and strings are escaped alike; slashes and bytes from 128 up stay as
 // they are. Numbers are written as they were read.
 std::string CompactJsonText(const JsonValue& value);
+
+// Whether `value` is a number written without fraction and exponent, of any size.
+bool IsWholeNumber(const JsonValue& value);
+
+// The member of an object named exactly `key`; nothing when there is none.
+const JsonValue* FindMember(const JsonValue& object, std::string_view key);
+
+// Gives `key` the value `value`: in its place when the object has it, else at
+// the end.
+void SetMember(JsonValue& object, std::string_view key, JsonValue value);
+
+// Removes the member named `key`, if there is one.
+void EraseMember(JsonValue& object, std::string_view key);
 
 }  // namespace config_tool

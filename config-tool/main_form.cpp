@@ -18,13 +18,13 @@
 #include <limits>
 
 #include "config-tool/config_store.hpp"
+#include "core/low/version.hpp"
 
 namespace config_tool {
 
 namespace {
 
 constexpr const char* ProductName = "Glimmerstray";
-constexpr const char* ProductVersion = "1.0.2";
 constexpr const char* ToolName = "Config";
 constexpr int kDesignFontPixels = 12;
 
@@ -217,7 +217,7 @@ void TMainForm::guarded(Handler&& handler) {
 }
 
 void TMainForm::FormCreate() {
-  setWindowTitle(QString::fromUtf8(ProductName) + " " + ProductVersion + " " + ToolName);
+  setWindowTitle(QString::fromUtf8(ProductName) + " " + core::low::kVersion + " " + ToolName);
   FillChoiceLists();
   if (const auto loaded = LoadConfig(); !loaded) {
     showError(QString::fromStdString(loaded.error()));

@@ -7,6 +7,7 @@
 #include "core/audio/audio.hpp"
 #include "core/input/input.hpp"
 #include "core/lang/lang.hpp"
+#include "core/low/memory.hpp"
 #include "core/low/random.hpp"
 #include "core/video/context.hpp"
 
@@ -24,7 +25,7 @@ static_assert(kSdlSubsystems == 0x7231);
 Context::Context() = default;
 Context::~Context() = default;
 
-low::Result<std::unique_ptr<Context>> Init(config::Config& config) {
+low::Result<std::unique_ptr<Context>> Init(config::Config& config, const low::Spawn& spawn) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   low::SeedRandom(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 
@@ -33,7 +34,7 @@ low::Result<std::unique_ptr<Context>> Init(config::Config& config) {
   auto context = std::make_unique<Context>();
 
   // Video part: opens the window and writes its real size into `config`.
-  auto videoPart = video::Init(config);
+  auto videoPart = video::Init(config, spawn);
   if (!videoPart) return low::fail(std::move(videoPart.error()), "Cannot init Video context: ");
   context->video = std::move(*videoPart);
   // Input part: reads that size, so it comes after the video part.
@@ -53,6 +54,9 @@ low::Result<std::unique_ptr<Context>> Init(config::Config& config) {
   if (!langPart) return low::fail(std::move(langPart.error()), "Cannot init Language context: ");
   context->lang = std::make_unique<lang::Context>(std::move(*langPart));
 
+  auto memory = low::TaskThread::Start(spawn);
+  if (!memory) return low::fail(std::move(memory.error()), "Cannot init memory return: ");
+  context->memoryReturn = std::move(*memory);
   return context;
 }
 
@@ -152,6 +156,10 @@ std::int64_t Context::VideoNumCPU() const { return video->NumCPU(); }
 void Context::RunAnimage(video::Animage* animg, double rate, std::int64_t repeats) {
   animg->Run(rate, time->Get(), repeats);
 }
+
+// Memory.
+void Context::ReturnMemory() { low::ReturnFreedMemory(); }
+void Context::ReturnMemoryAsync() { memoryReturn->Post(low::ReturnFreedMemory); }
 
 // Sound: each forwards to the audio part.
 void Context::Stop() { audio->Stop(); }

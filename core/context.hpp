@@ -9,6 +9,7 @@
 #include "core/config/config.hpp"
 #include "core/low/error.hpp"
 #include "core/low/oneshot.hpp"
+#include "core/low/threads.hpp"
 #include "core/time/clock.hpp"
 #include "core/video/text.hpp"
 
@@ -48,6 +49,8 @@ class Context {
   std::unique_ptr<audio::Context> audio;
   std::unique_ptr<time::Context> time;
   std::unique_ptr<lang::Context> lang;
+  // Gives freed memory back to the system off the main thread.
+  std::unique_ptr<low::TaskThread> memoryReturn;
 
   // One engine step: clock, then input, then video.
   void Sync();
@@ -131,12 +134,21 @@ class Context {
   std::int64_t VideoNumCPU() const;
   // Starts a picture's animation at the engine time of the last Sync.
   void RunAnimage(video::Animage* animg, double rate, std::int64_t repeats);
+
+  // Memory (see core/low/memory.hpp).
+  // Gives the memory freed so far back to the system; returns when done.
+  void ReturnMemory();
+  // The same on the memory-return thread: returns at once, and nothing waits for it.
+  void ReturnMemoryAsync();
 };
 
 // Builds the engine: seeds the random generator, initialises SDL, then the
-// video, input, audio, clock and language parts in that order. Writes the real
-// window size into `config`. Errors: SDL's own text, or "Cannot init <Part>
-// context: " + the part's error. Nothing built so far is undone on failure.
-low::Result<std::unique_ptr<Context>> Init(config::Config& config);
+// video, input, audio, clock and language parts in that order, then starts
+// the memory-return thread; every thread starts through `spawn`. Writes the
+// real window size into `config`. Errors: SDL's own text, "Cannot init <Part>
+// context: " + the part's error, or "Cannot init memory return: " + the
+// system's reason. Nothing built so far is undone on failure, but the threads
+// started are joined.
+low::Result<std::unique_ptr<Context>> Init(config::Config& config, const low::Spawn& spawn = low::StartThread);
 
 }  // namespace core

@@ -1,7 +1,5 @@
 #include "play/play.hpp"
 
-#include <malloc.h>
-
 #include "play/credits/credits.hpp"
 #include "play/font/font.hpp"
 #include "play/intro/intro.hpp"
@@ -15,10 +13,10 @@ namespace low = core::low;
 Plays PlayTable() {
   // Every play, by the name the plays hand over with.
   return Plays{
-      {"INTRO", intro::Play},
-      {"META", meta::Play},
-      {"VERSE", verse::Play},
-      {"CREDITS", credits::Play},
+      {state::kIntroPlay, intro::Play},
+      {state::kMetaPlay, meta::Play},
+      {state::kVersePlay, verse::Play},
+      {state::kCreditsPlay, credits::Play},
   };
 }
 
@@ -34,7 +32,7 @@ low::Status postPlay(core::Context& ctx, state::States& states) {
   ctx.Stop();
   ctx.Clean();
   // The play's pictures, clips and sounds are large; give their memory back now.
-  malloc_trim(0);
+  ctx.ReturnMemory();
   return {};
 }
 

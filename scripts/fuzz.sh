@@ -2,15 +2,16 @@
 # Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer,
 # libFuzzer) into build-fuzz/, replays each target's committed seeds
 # (tests/fuzz/corpus/<target>) once as regression inputs, then runs each, all at
-# once, for FUZZ_SECONDS (default 30) over its seeds: the committed ones and those
-# made from the generated test verse. Fails when a seed or a target finds a
-# crash, a leak or a broken property; a new input is kept in build-fuzz/artifacts/.
+# once, for FUZZ_SECONDS (default 30) over its seeds: the committed ones, those
+# made from the generated test verse, and tiny clips made with ffmpeg. Fails when
+# a seed or a target finds a crash, a leak or a broken property; a new input is
+# kept in build-fuzz/artifacts/.
 # Usage: fuzz.sh [--seeds-only | --fuzz-only]   (only the replay, or only the fuzzing)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${FUZZ_SECONDS:-30}"
 build="$root/build-fuzz"
-targets=(json_records_fuzz read_strings_fuzz config_store_fuzz verse_loader_fuzz zone_labels_fuzz)
+targets=(json_records_fuzz read_strings_fuzz config_store_fuzz verse_loader_fuzz zone_labels_fuzz clip_decoder_fuzz)
 
 # Line tables are enough for the reports' stacks; -O1 runs about as fast as -O2
 # under the sanitizers and compiles in far less time.
@@ -61,6 +62,7 @@ while IFS= read -r file; do
   fi
   n=$((n + 1))
 done < <(cd "$fixture" && find . -mindepth 1 | LC_ALL=C sort | sed "s|^\.|$fixture|")
+"$root/tools/make-clip-seeds.sh" "$corpus/clip_decoder_fuzz"
 
 pids=()
 for target in "${targets[@]}"; do

@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   nlohmann-json3-dev qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-apps ffmpeg sox imagemagick espeak-ng fonts-dejavu-core jq python3
+  xvfb xauth xdotool ffmpeg sox imagemagick espeak-ng fonts-dejavu-core jq python3
   clang libclang-rt-14-dev
 )
 

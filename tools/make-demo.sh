@@ -3,14 +3,16 @@
 # the pictures, clips and sounds of the intro, menu, credits and cursors, and
 # two verses to explore. Everything is drawn, synthesised and spoken here with
 # Debian's tools (ImageMagick, FFmpeg, SoX, eSpeak NG, the DejaVu fonts); the
-# same tools give the same bytes on every run.
+# same tools give the same bytes on every run. The verses themselves (places,
+# things, portals, dialogues and their texts) are data, in demo-verses.json
+# beside this script.
 #
 # Usage: make-demo.sh [--quick] FOLDER
 #   --quick  clips of one second at four frames a second (for tests); the rest
 #            is the same.
 #
 # The content is rebuilt only when it is missing or was made by another version
-# of this script or mode (".make-demo.stamp" holds the script's hash).
+# of this script, its data or mode (".make-demo.stamp" holds their hash).
 # "config.json" and "states/verse.json" belong to the user and are written only
 # when missing. A rebuild forgets the saved progress of the demo verses, which
 # may name places the new content no longer has.
@@ -27,9 +29,9 @@ if [ "${1:-}" = "--quick" ]; then
 fi
 out="${1:?usage: make-demo.sh [--quick] FOLDER}"
 script="$(readlink -f "${BASH_SOURCE[0]}")"
-stamp="$(sha256sum "$script" | cut -d' ' -f1) quick=$quick"
+verses_json="$(dirname "$script")/demo-verses.json"
+stamp="$(cat "$script" "$verses_json" | sha256sum | cut -d' ' -f1) quick=$quick"
 content=(langs fonts animages cinemas sounds verses layout.json)
-verse_ids=(lanterns tides)
 
 up_to_date() {
   [ "$(cat "$out/.make-demo.stamp" 2>/dev/null)" = "$stamp" ] || return 1
@@ -126,23 +128,6 @@ batch_write() {
   batch=()
 }
 
-# These set REPLY rather than print: the main shell builds many texts, and a
-# command substitution would fork for each.
-json_text() {
-  local s="$1"
-  s="${s//\\/\\\\}"
-  s="${s//\"/\\\"}"
-  REPLY="\"$s\""
-}
-# A text by language: English, then French.
-by_lang() {
-  local eng
-  json_text "$1"
-  eng="$REPLY"
-  json_text "$2"
-  REPLY="{\"eng\":$eng,\"fra\":$REPLY}"
-}
-
 # A fixed pseudo-random sequence (Park-Miller), the same on every machine.
 seed=1
 rand() {
@@ -214,11 +199,15 @@ tune() {
   sx -m -v 0.7 "$tmp-pads.wav" -v 0.45 "$tmp-arps.wav" -r 44100 -c 2 "$file" reverb 45 gain -n -4
 }
 
-# Spoken text: language (eng or fra), text, output. Speech keeps eSpeak NG's own
+# Spoken text: language (eng or fre), text, output. Speech keeps eSpeak NG's own
 # rate, mono at 22.05 kHz; the player converts every sound as it loads it.
 speak() {
-  local voice=en-gb tmp="$work/speech-$BASHPID.wav"
-  [ "$1" != "fra" ] || voice=fr-fr
+  local voice tmp="$work/speech-$BASHPID.wav"
+  case "$1" in
+    eng) voice=en-gb ;;
+    fre) voice=fr-fr ;;
+    *) echo "make-demo.sh: no voice for the language '$1'" >&2; return 1 ;;
+  esac
   espeak-ng -v "$voice" -s 140 -p 45 -w "$tmp" "$2"
   mkdir -p "$(dirname "$3")"
   sx "$tmp" "$3" reverb 20 gain -n -2
@@ -653,204 +642,167 @@ thing_icon() {
 }
 
 # --- Verses ---------------------------------------------------------------------
-# Verses are declared below with these words; each place's pictures and clip are
-# made by a background job from what its declaration gathered.
-#   verse_begin ID LANGUAGES(JSON) TITLE(eng fra) DESCRIPTION(eng fra) PICTURE-PLACE
-#   thing ID TITLE(eng fra)
-#   place CIRCLE NUMBER ID TITLE(eng fra) SCENE AMBIENT MUSIC [MOTION...]
-#   lies THING COLOUR X Y                   the thing's picture at (X, Y)
-#   portal ID DESTINATION COLOUR SHAPE...   then for each phrase: phrase, answer
-#                                           and replies; speech ends the portal
-#   place_done; verse_done
-# Shapes, in clip pixels: door X Y W H WOOD (arched, closed), arch X Y W H INSIDE
-# (arched, open), round CX CY R INSIDE, cave CX CY RX RY INSIDE, pane X Y W H GLASS.
-verse_begin() {
-  v="$1"
-  vdir="$stage/verses/$v"
-  mkdir -p "$vdir/places" "$vdir/things" "$vdir/sounds/portals/loop" "$vdir/sounds/portals/open"
-  local title
-  by_lang "$3" "$4"
-  title="$REPLY"
-  by_lang "$5" "$6"
-  printf '{"Title":%s,"Descript":%s,"Version":"1.0","Date":"2025-06-01","Authors":"The glimmerstray project","Languages":%s,"Comments":%s,"Format":"glimmerstray1"}' \
-    "$title" "$REPLY" "$2" \
-    '"Drawn, synthesised and spoken by tools/make-demo.sh with ImageMagick, FFmpeg, SoX and eSpeak NG."' \
-    >"$vdir/verse.json"
-  things_json=""
-  layout_places=""
-  place_list=()
-  picture_place="$7"
+# The verses are data: tools/demo-verses.json holds their places, things,
+# portals, dialogues and texts (its "about" tells its form). The verses' own
+# files and layout.json are written from it with jq; the pictures, clips and
+# speeches are made here from what it says.
+
+# jq definitions for reading the data: the verse $v; a place's folder below
+# "places"; a portal shape's box [x, y, w, h] and a point inside it.
+jq_defs='
+def verse: .verses[] | select(.id == $v);
+def folder: "\(.circle)/\(if .number < 10 then "0" else "" end)\(.number)_\(.id)";
+def half: . / 2 | floor;
+def box:
+  . as [$kind, $a, $b, $c, $d]
+  | if $kind == "round" then [$a - $c, $b - $c, 2 * $c + 1, 2 * $c + 1]
+    elif $kind == "cave" then [$a - $c, $b - $d, 2 * $c + 1, 2 * $d + 1]
+    elif $kind == "door" or $kind == "arch" or $kind == "pane" then [$a, $b, $c, $d]
+    else error("no shape \(tojson)") end;
+def inside:
+  . as [$kind, $a, $b, $c, $d]
+  | if $kind == "door" or $kind == "arch" then [$a + ($c | half), $b + ($d * 2 / 3 | floor)]
+    elif $kind == "pane" then [$a + ($c | half), $b + ($d | half)]
+    else [$a, $b] end;
+'
+# verses_values NAME FILTER [JQ-OPTION...]: each value the filter gives over the
+# data (a text as it stands, anything else as JSON) into the array NAME. A
+# failing filter ends the script.
+verses_values() {
+  local -n values_out="$1"
+  local tmp="$work/values-$BASHPID"
+  jq -j "${@:3}" "$jq_defs($2) | \"\(.)\u0000\"" "$verses_json" >"$tmp"
+  mapfile -d '' -t values_out <"$tmp"
+}
+
+# verse.json, things.json, each place.json and each portal file.
+write_verse_files() {
+  local files i
+  verses_values files '
+    def file($path; $value): $path, ($value | tojson);
+    .verses[] | "verses/\(.id)/" as $dir
+    | file($dir + "verse.json"; {Title, Descript, Version, Date, Authors, Languages, Comments, Format}),
+      file($dir + "things/things.json"; [.things[] | {Id, Title, Pic: "\(.Id).png"}]),
+      (.places[] | "\($dir)places/\(folder)/" as $place
+       | file($place + "place.json";
+           {Title, HexColor2Thing: ([.lies[]? | {(.colour): .thing}] | add // {}), Cinema: "\(.id).mp4", Ambient, Music}),
+         (.portals[]? | (.shape | box) as [$x, $y, $w, $h]
+          | file($place + "portals/\(.id).json";
+              {Destination, HexColor, RectCenter: [$x + ($w | half), $y + ($h | half)], RectWidth: $w, Phrases})))'
+  for ((i = 0; i < ${#files[@]}; i += 2)); do
+    mkdir -p "$stage/${files[i]%/*}"
+    printf '%s' "${files[i + 1]}" >"$stage/${files[i]}"
+  done
+}
+
+# A verse's pictures, clips and speeches. Its things are drawn first: each
+# place is then drawn by a background job that lays them on the scene.
+make_verse() {
+  local v="$1" vdir="$stage/verses/$1" thing things places speeches i
+  mkdir -p "$vdir/sounds/portals/loop" "$vdir/sounds/portals/open"
   # The icon of a place not yet found, drawn with the things' pictures.
   batch_add "$vdir/places/hidden.png" -size 64x64 xc:none -fill '#1b1d26' -stroke '#5a5e74' -strokewidth 2 \
     -draw "circle 32,32 32,3" -stroke none -fill '#8a8fa8' -font "$serif_bold" -pointsize 36 -gravity center \
     -annotate +0+1 '?'
+  verses_values things 'verse | .things[].Id' --arg v "$v"
+  for thing in "${things[@]}"; do thing_icon "$v" "$thing"; done
+  batch_write
+  verses_values places 'verse | .places | keys[]' --arg v "$v"
+  for i in "${places[@]}"; do spawn render_place "$v" "$i"; done
+  verses_values speeches 'verse | .places[].portals[]? | .id as $id | .speech | to_entries[] | .key, .value, $id' \
+    --arg v "$v"
+  for ((i = 0; i < ${#speeches[@]}; i += 3)); do
+    spawn speak "${speeches[i]}" "${speeches[i + 1]}" "$vdir/speeches/${speeches[i]}/portals/${speeches[i + 2]}.ogg"
+  done
 }
-thing() {
-  [ -z "$things_json" ] || things_json+=","
-  by_lang "$2" "$3"
-  things_json+="{\"Id\":\"$1\",\"Title\":$REPLY,\"Pic\":\"$1.png\"}"
-  thing_icon "$v" "$1"
-}
-place() {
-  circle=$1
-  pid=$3
-  printf -v pfolder '%02d_%s' "$2" "$pid"
-  pdir="$vdir/places/$circle/$pfolder"
-  mkdir -p "$pdir"
-  ptitle_eng="$4"
-  ptitle_fra="$5"
-  scene="$6"
-  ambient="$7"
-  music="$8"
-  motions=("${@:9}")
-  thing_map=""
-  zone_draws=()
-  art_draws=()
-  thing_pics=()
-  layout_zones=""
-  place_list+=("$circle $2 $pid")
-  [ ${#batch[@]} -eq 0 ] || batch_write
-}
-lies() {
-  local id=$1 colour=$2 x=$3 y=$4
-  [ -z "$thing_map" ] || thing_map+=","
-  thing_map+="\"$colour\":\"$id\""
-  zone_draws+=(-fill "#$colour" -draw "rectangle $((x - 6)),$((y - 6)) $((x + 77)),$((y + 77))")
-  thing_pics+=("$id" "$x" "$y")
-  layout_zone thing "$id" "$colour" "" $((x - 6)) $((y - 6)) 84 84 $((x + 36)) $((y + 36)) ""
-}
-# Where a shape lies: its outline as a drawing, its box and a point inside it.
+
+# Where a shape lies: its outline and its frame as drawings.
+#   door X Y W H, arch X Y W H (arched), pane X Y W H, round CX CY R, cave CX CY RX RY
 shape() {
-  local kind=$1 a=$2 b=$3 c=$4 d=$5
+  local kind=$1 a=$2 b=$3 c=$4 d=${5:-}
   case "$kind" in
     door | arch)
       local r=$((c / 2))
       outline="path 'M $a,$((b + d)) L $a,$((b + r)) A $r,$r 0 0,1 $((a + c)),$((b + r)) L $((a + c)),$((b + d)) Z'"
       frame="path 'M $((a - 12)),$((b + d)) L $((a - 12)),$((b + r)) A $((r + 12)),$((r + 12)) 0 0,1 $((a + c + 12)),$((b + r)) L $((a + c + 12)),$((b + d)) Z'"
-      box=($a $b $c $d)
-      inside=($((a + c / 2)) $((b + d * 2 / 3)))
       ;;
     pane)
       outline="rectangle $a,$b $((a + c - 1)),$((b + d - 1))"
       frame="rectangle $((a - 10)),$((b - 10)) $((a + c + 9)),$((b + d - 1))"
-      box=($a $b $c $d)
-      inside=($((a + c / 2)) $((b + d / 2)))
       ;;
     round)
       outline="circle $a,$b $((a + c)),$b"
       frame="circle $a,$b $((a + c + 16)),$b"
-      box=($((a - c)) $((b - c)) $((2 * c + 1)) $((2 * c + 1)))
-      inside=($a $b)
       ;;
     cave)
       outline="ellipse $a,$b $c,$d 0,360"
       frame="ellipse $a,$b $((c + 14)),$((d + 14)) 0,360"
-      box=($((a - c)) $((b - d)) $((2 * c + 1)) $((2 * d + 1)))
-      inside=($a $b)
+      ;;
+    *)
+      echo "make-demo.sh: no shape '$kind'" >&2
+      return 1
       ;;
   esac
 }
-portal() {
-  portal_id=$1
-  portal_dest=$2
-  portal_colour=$3
-  portal_shape=("${@:4}")
-  phrases=""
-  answers=""
-  speech_eng=""
-  speech_fra=""
-}
-phrase() {
-  [ -z "$phrases" ] || phrases+="]},"
-  by_lang "$1" "$2"
-  phrases+="{\"Content\":$REPLY,\"Completes\":["
-}
-# The thing that answers the phrase (the first of its completes); "" answers it
-# from the start.
-answer() {
-  by_lang "$2" "$3"
-  phrases+="{\"Thing\":\"$1\",\"Content\":$REPLY}"
-  [ -z "$answers" ] || answers+=","
-  answers+="\"$1\""
-}
-# What a wrong thing makes the phrase say.
-reply() {
-  by_lang "$2" "$3"
-  phrases+=",{\"Thing\":\"$1\",\"Content\":$REPLY}"
-}
-speech() {
-  speech_eng="$1"
-  speech_fra="$2"
-  portal_done
-}
-portal_done() {
-  local kind="${portal_shape[0]}" fill="${portal_shape[5]:-${portal_shape[4]}}"
-  [ -z "$phrases" ] || phrases+="]}"
-  mkdir -p "$pdir/portals"
-  shape "${portal_shape[@]:0:5}"
-  printf '{"Destination":"%s","HexColor":"%s","RectCenter":[%d,%d],"RectWidth":%d,"Phrases":[%s]}' \
-    "$portal_dest" "$portal_colour" $((box[0] + box[2] / 2)) $((box[1] + box[3] / 2)) "${box[2]}" "$phrases" \
-    >"$pdir/portals/$portal_id.json"
-  zone_draws+=(-fill "#$portal_colour" -draw "$outline")
+# A portal as its place shows it, added to art_draws: FILL SHAPE... A door is
+# closed wood with planks and a knob; an arch, a round or a cave opening shows
+# the inside in FILL; a pane is glass with its bars.
+portal_art() {
+  local fill=$1 kind=$2 a=$3 b=$4 c=$5 d=${6:-}
+  shape "${@:2}"
   case "$kind" in
     door)
-      local planks="" x r=$((portal_shape[3] / 2))
-      for ((x = portal_shape[1] + 26; x < portal_shape[1] + portal_shape[3] - 10; x += 26)); do
-        planks+="line $x,$((portal_shape[2] + r / 2)) $x,$((portal_shape[2] + portal_shape[4] - 2)) "
+      local planks="" x r=$((c / 2))
+      for ((x = a + 26; x < a + c - 10; x += 26)); do
+        planks+="line $x,$((b + r / 2)) $x,$((b + d - 2)) "
       done
       art_draws+=(-fill '#5d5a66' -stroke '#2e2c33' -strokewidth 3 -draw "$frame" -fill "$fill" -draw "$outline"
         -stroke 'rgba(20,10,5,0.6)' -strokewidth 3 -draw "$planks" -stroke none -fill '#e0b040'
-        -draw "circle $((portal_shape[1] + portal_shape[3] * 4 / 5)),$((portal_shape[2] + portal_shape[4] * 3 / 5)) $((portal_shape[1] + portal_shape[3] * 4 / 5 + 6)),$((portal_shape[2] + portal_shape[4] * 3 / 5))")
+        -draw "circle $((a + c * 4 / 5)),$((b + d * 3 / 5)) $((a + c * 4 / 5 + 6)),$((b + d * 3 / 5))")
       ;;
     arch | round | cave)
       art_draws+=(-fill '#77727c' -stroke '#2e2c33' -strokewidth 3 -draw "$frame" -fill "$fill" -draw "$outline" -stroke none)
       ;;
     pane)
-      local x0=${portal_shape[1]} y0=${portal_shape[2]} w=${portal_shape[3]} h=${portal_shape[4]}
       art_draws+=(-fill '#203a2a' -draw "$frame" -fill "$fill" -draw "$outline" -stroke '#203a2a' -strokewidth 8
-        -draw "line $((x0 + w / 2)),$y0 $((x0 + w / 2)),$((y0 + h)) line $x0,$((y0 + h / 3)) $((x0 + w)),$((y0 + h / 3)) line $x0,$((y0 + h * 2 / 3)) $((x0 + w)),$((y0 + h * 2 / 3))"
+        -draw "line $((a + c / 2)),$b $((a + c / 2)),$((b + d)) line $a,$((b + d / 3)) $((a + c)),$((b + d / 3)) line $a,$((b + d * 2 / 3)) $((a + c)),$((b + d * 2 / 3))"
         -stroke none)
       ;;
   esac
-  layout_zone portal "$portal_id" "$portal_colour" "$portal_dest" "${box[@]}" "${inside[@]}" "$answers"
-  speeches+=(eng "$speech_eng" "$vdir/speeches/eng/portals/$portal_id.ogg")
-  speeches+=(fra "$speech_fra" "$vdir/speeches/fra/portals/$portal_id.ogg")
 }
-# One zone of layout.json, in coordinates relative to the screen's centre.
-layout_zone() {
-  local kind=$1 id=$2 colour=$3 dest=$4 x=$5 y=$6 w=$7 h=$8 ax=$9 ay=${10} answers=${11}
-  [ -z "$layout_zones" ] || layout_zones+=","
-  layout_zones+="
-        {\"kind\":\"$kind\",\"id\":\"$id\",\"colour\":\"$colour\",\"at\":[$((ax - W / 2)),$((ay - H / 2))],\"box\":[$((x - W / 2)),$((y - H / 2)),$w,$h]"
-  [ "$kind" != portal ] || layout_zones+=",\"destination\":\"$dest\",\"answers\":[$answers]"
-  layout_zones+="}"
-}
-place_done() {
-  local info
-  by_lang "$ptitle_eng" "$ptitle_fra"
-  info="{\"Title\":$REPLY,\"HexColor2Thing\":{$thing_map},"
-  info+="\"Cinema\":\"$pid.mp4\",\"Ambient\":\"$ambient\",\"Music\":\"$music\"}"
-  printf '%s' "$info" >"$pdir/place.json"
-  layout_places+="${layout_places:+,}
-      {\"id\":\"$pid\",\"circle\":$circle,\"title\":$REPLY,\"zones\":[$layout_zones]}"
-  spawn render_place "$vdir" "$pdir" "$pid" "$scene"
-}
-# A place's scene with its portals and things, its zone map, its icons for the
-# circles map and its clip.
+
+# Place I of verse V: its scene with its portals and things, its zone map, its
+# icons for the circles map and its clip; and the verse's picture when it is the
+# place the verse names.
 render_place() {
-  local vdir="$1" pdir="$2" pid="$3" scene="$4"
-  local scene_png="$work/scene-$(basename "$1")-$3.png"
-  "scene_$scene"
-  local composite=() i
-  for ((i = 0; i < ${#thing_pics[@]}; i += 3)); do
-    composite+=("$vdir/things/${thing_pics[i]}.png" -geometry "+${thing_pics[i + 1]}+${thing_pics[i + 2]}" -composite)
+  local v="$1" vdir="$stage/verses/$1" which=(--arg v "$1" --argjson i "$2")
+  local place motions lies portals row thing colour x y fill kind a b c d
+  verses_values place 'verse | .picture as $picture | .places[$i] | folder, .id, .scene, .id == $picture' "${which[@]}"
+  verses_values motions 'verse | .places[$i].motions[] | join(" ")' "${which[@]}"
+  verses_values lies 'verse | .places[$i].lies[]? | [.thing, .colour, .x, .y] | join(" ")' "${which[@]}"
+  verses_values portals 'verse | .places[$i].portals[]? | [.HexColor, .fill] + .shape | join(" ")' "${which[@]}"
+  local pdir="$vdir/places/${place[0]}" pid="${place[1]}" scene_png="$work/scene-$v-${place[1]}.png"
+  local zone_draws=() art_draws=() composite=()
+  # A thing's zone reaches a little beyond its picture.
+  for row in "${lies[@]}"; do
+    read -r thing colour x y <<<"$row"
+    zone_draws+=(-fill "#$colour" -draw "rectangle $((x - 6)),$((y - 6)) $((x + 77)),$((y + 77))")
+    composite+=("$vdir/things/$thing.png" -geometry "+$x+$y" -composite)
   done
+  for row in "${portals[@]}"; do
+    read -r colour fill kind a b c d <<<"$row"
+    shape "$kind" "$a" "$b" "$c" "$d"
+    zone_draws+=(-fill "#$colour" -draw "$outline")
+    portal_art "$fill" "$kind" "$a" "$b" "$c" "$d"
+  done
+  "scene_${place[2]}"
   # The verse's picture, shown by the menu, is one of its places, small and framed.
   local picture=()
-  [ "$pid" != "$picture_place" ] ||
+  [ "${place[3]}" != true ] ||
     picture=(\( +clone -resize '348x194!' -bordercolor '#e8dcb0' -border 2 -write "PNG24:$vdir/picture.png" +delete \))
   # One run draws the scene, then from it the circles map's icons (a round cut,
   # brighter while the viewer is there), then the zone map.
+  mkdir -p "$pdir"
   convert -respect-parentheses -size "${W}x$H" xc:black "${scene_args[@]}" "${art_draws[@]}" "${composite[@]}" \
     -strip -define png:exclude-chunks=date,time -write "PNG24:$scene_png" "${picture[@]}" \
     \( +clone -resize x64 -gravity center -extent 64x64 \
@@ -867,48 +819,39 @@ backdrop_clip() {
   png_rgb -size "${W}x$H" xc:black "${scene_args[@]}" "$png_file"
   clip "$file" "$png_file" "$@"
 }
-verse_done() {
-  local entry c number p counts=()
-  printf '[%s]' "$things_json" >"$vdir/things/things.json"
-  # Where each place lies on the open circles map: circle i at radius 88 i,
-  # place j of n at the angle 2 pi j / n, clockwise from straight above.
-  for entry in "${place_list[@]}"; do
-    read -r c _ _ <<<"$entry"
-    counts[c]=$((${counts[c]:-0} + 1))
-  done
-  local maps="" places=""
-  for entry in "${place_list[@]}"; do
-    read -r c number p <<<"$entry"
-    places+="$p $c $((number - 1)) ${counts[c]};"
-  done
-  maps="$(awk -v places="$places" 'BEGIN {
-    split(places, list, ";")
-    for (i = 1; i in list; i++) {
-      if (split(list[i], f, " ") < 4) continue
-      a = 2 * atan2(0, -1) * f[3] / f[4]; r = 88 * f[2]
-      printf "%s %d %d;", f[1], int(sin(a) * r), -int(cos(a) * r)
-    }
-  }')"
-  local last=$(( ${#counts[@]} - 1 ))
-  layout_verses+="${layout_verses:+,}
-  {\"id\":\"$v\",\"start\":\"$(first_place_of "$last")\",\"map\":{$(map_json "$maps")},\"places\":[$layout_places]}"
-}
-first_place_of() {
-  local entry c number p
-  for entry in "${place_list[@]}"; do
-    read -r c number p <<<"$entry"
-    if [ "$c" = "$1" ] && [ "$number" = 1 ]; then printf '%s' "$p"; fi
-  done
-}
-map_json() {
-  local item items p x y sep=""
-  IFS=';' read -ra items <<<"$1"
-  for item in "${items[@]}"; do
-    [ -n "$item" ] || continue
-    read -r p x y <<<"$item"
-    printf '%s"%s":[%d,%d]' "$sep" "$p" "$x" "$y"
-    sep=","
-  done
+
+# layout.json: where every zone lies on the screen, which things each dialogue
+# wants, where each place sits on the circles map, and where a first visit
+# starts (the first place of the outermost circle).
+make_layout() {
+  local about="Coordinates relative to the screen's centre, y growing downward, as the player's own mouse position (window pixels: add 640 and 360). 'at' is a point inside a zone, 'box' its bounding box [x, y, w, h]; 'answers' gives the thing each phrase of a portal's dialogue wants in order (\"\": answered from the start); 'map' is each place's centre on the open circles map; 'start' is where a first visit begins."
+  jq -j --argjson w "$W" --argjson h "$H" --arg about "$about" "$jq_defs"'
+    # Clip pixels to coordinates relative to the centre of the screen.
+    def centred: [.[0] - ($w | half), .[1] - ($h | half)];
+    def zones:
+      (.lies[]? | {kind: "thing", id: .thing, colour, at: ([.x + 36, .y + 36] | centred),
+                   box: (([.x - 6, .y - 6] | centred) + [84, 84])}),
+      (.portals[]? | (.shape | box) as $box
+       | {kind: "portal", id, colour: .HexColor, at: (.shape | inside | centred),
+          box: (($box[:2] | centred) + $box[2:]), destination: .Destination,
+          answers: [.Phrases[].Completes[0].Thing]});
+    # Circle c is a ring of radius 88 c; place j of its n lies at the angle
+    # 2 pi j / n, clockwise from straight above.
+    def map_places:
+      (reduce .places[] as $p ({}; .[$p.circle | tostring] += 1)) as $count
+      | [.places[] | (2 * atan2(0; -1) * (.number - 1) / $count[.circle | tostring]) as $angle
+         | (88 * .circle) as $r
+         | {(.id): [(($angle | sin) * $r | trunc) + 0, 0 - (($angle | cos) * $r | trunc)]}] | add;
+    # One item a line, each after a line feed and the indent.
+    def lines(items; $indent): [items | "\n" + $indent + .] | join(",");
+    "{\"window\":\([$w, $h] | tojson),\n \"about\":\($about | tojson),\n \"verses\":["
+    + lines(.verses[] | (.places | map(.circle) | max) as $outer
+      | "{\"id\":\(.id | tojson),\"start\":\(first(.places[] | select(.circle == $outer and .number == 1)) | .id | tojson)"
+        + ",\"map\":\(map_places | tojson),\"places\":["
+        + lines(.places[] | "{\"id\":\(.id | tojson),\"circle\":\(.circle),\"title\":\(.Title | tojson),\"zones\":["
+                + lines(zones | tojson; "        ") + "]}"; "      ")
+        + "]}"; "  ")
+    + "]}\n"' "$verses_json" >"$stage/layout.json"
 }
 
 # --- Portal sounds, ambients and musics of a verse ----------------------------------
@@ -956,159 +899,14 @@ ticking() {
   ogg "$tmp" "$1" repeat 3 gain -n -16
 }
 
-# --- The two verses -------------------------------------------------------------------
-declare_lanterns() {
-  verse_begin lanterns '["eng","fra"]' "The Lantern Garden" "Le Jardin des lanternes" \
-    "A night garden of four places. Find the key, light the way and reach the pavilion at its heart." \
-    "Un jardin de nuit en quatre lieux. Trouvez la clé, éclairez le chemin et rejoignez le pavillon en son cœur." \
-    pavilion
-  thing key "Brass key" "Clé de laiton"
-  thing matches "Box of matches" "Boîte d'allumettes"
-  thing lantern "Paper lantern" "Lanterne de papier"
-
-  place 1 1 gate "Garden Gate" "La Porte du jardin" gate crickets.ogg night.ogg \
-    "glow 440 278 glow_warm" "glow 840 278 glow_warm" "sparks 7 80 380 1200 520 spark_warm"
-  lies key 40c0ff 230 600
-  lies matches ff40c0 980 610
-  portal gate_pond pond ffa000 door 560 305 160 240 '#6a4223'
-  phrase "The old door is locked. What opens it?" "La vieille porte est fermée à clé. Qu'est-ce qui l'ouvre ?"
-  answer key "The brass key turns and the lock gives way." "La clé de laiton tourne et la serrure cède."
-  reply matches "Fire will not open a lock." "Le feu n'ouvre pas une serrure."
-  reply lantern "Light alone will not open a lock." "La lumière seule n'ouvre pas une serrure."
-  speech "The door creaks open. Beyond it, the moon shines on the pond." \
-    "La porte s'ouvre en grinçant. Derrière elle, la lune brille sur l'étang."
-  place_done
-
-  place 1 2 pond "Moon Pond" "L'Étang de la lune" pond water.ogg night.ogg \
-    "sparks 10 120 420 1000 640 spark_green" "sparks 3 660 540 740 590 spark_cool"
-  lies lantern ff40c0 296 402
-  portal pond_greenhouse greenhouse 00e0a0 round 1080 392 96 '#14301f'
-  phrase "Beyond the moon gate the path is dark." "Au-delà de la porte de lune, le chemin est sombre."
-  answer lantern "You hold up the paper lantern." "Vous levez la lanterne de papier."
-  reply key "A key will not light the way." "Une clé n'éclaire pas le chemin."
-  phrase "But who will give it a flame?" "Mais qui lui donnera une flamme ?"
-  answer matches "A match flares and the lantern glows." "Une allumette craque et la lanterne s'allume."
-  reply key "The key stays cold and dark." "La clé reste froide et sombre."
-  speech "The lantern glows. The path leads to the greenhouse." \
-    "La lanterne s'allume. Le chemin mène à la serre."
-  portal pond_gate gate ff6060 arch 70 290 140 230 '#0c1610'
-  phrase "The stone arch leads back to the garden gate." "L'arche de pierre ramène à la porte du jardin."
-  answer "" "The way back is open." "Le chemin du retour est ouvert."
-  speech "Back to the garden gate." "Retour à la porte du jardin."
-  place_done
-
-  place 1 3 greenhouse "Greenhouse" "La Serre" greenhouse rain.ogg night.ogg \
-    "sparks 9 100 120 1180 480 spark_warm"
-  portal greenhouse_pavilion pavilion ffd000 pane 560 250 170 310 '#f0c060'
-  phrase "A keyhole shaped like a leaf." "Une serrure en forme de feuille."
-  answer key "The key fits the leaf." "La clé entre dans la feuille."
-  phrase "An empty hook beside the door." "Un crochet vide près de la porte."
-  answer lantern "The lantern hangs on the hook." "La lanterne pend au crochet."
-  reply matches "The hook wants something to hold." "Le crochet attend quelque chose à porter."
-  phrase "A wick that has never burned." "Une mèche qui n'a jamais brûlé."
-  answer matches "The wick takes the flame." "La mèche prend la flamme."
-  speech "The glass door swings open. The lanterns of the pavilion are waiting." \
-    "La porte de verre s'ouvre. Les lanternes du pavillon vous attendent."
-  portal greenhouse_pond pond 6080ff arch 1060 300 130 260 '#0c1a14'
-  phrase "The door back to the pond stands open." "La porte vers l'étang est ouverte."
-  answer "" "Cool air comes from the pond." "L'air frais de l'étang entre."
-  speech "Back to the moon pond." "Retour à l'étang de la lune."
-  place_done
-
-  place 0 1 pavilion "Lantern Pavilion" "Le Pavillon des lanternes" pavilion wind.ogg pavilion.ogg \
-    "glow 360 345 glow_warm" "glow 520 345 glow_warm" "glow 680 345 glow_warm" "glow 840 345 glow_warm" \
-    "sparks 8 200 120 1080 500 spark_warm"
-  portal pavilion_gate gate a0ff40 arch 70 330 130 230 '#120a12'
-  phrase "Every lantern of the garden is lit." "Toutes les lanternes du jardin sont allumées."
-  answer "" "The night is yours. The gate is not far." "La nuit est à vous. La porte n'est pas loin."
-  speech "Thank you for lighting the garden." "Merci d'avoir éclairé le jardin."
-  place_done
-  verse_done
-}
-
-declare_tides() {
-  verse_begin tides '["fra","eng"]' "The Tide Clock" "L'Horloge des marées" \
-    "From the shore to the deep cave, five places around a clock that keeps the tides." \
-    "Du rivage à la grotte profonde, cinq lieux autour d'une horloge qui garde les marées." \
-    lighthouse
-  thing shell "Sea shell" "Coquillage"
-  thing rope "Coil of rope" "Rouleau de corde"
-  thing lens "Lighthouse lens" "Lentille du phare"
-
-  place 2 1 shore "Shore" "Le Rivage" shore waves.ogg sea.ogg \
-    "foam 470" "gulls 3 400 60 1100 200" "sparks 6 100 350 700 460 spark_cool"
-  lies shell 40c0ff 480 590
-  portal shore_dock dock ffa000 pane 900 394 140 146 '#8a5a2b'
-  phrase "An old sailor guards the gate. He asks for a gift from the sea." \
-    "Un vieux marin garde la barrière. Il demande un cadeau de la mer."
-  answer shell "He holds the shell to his ear and smiles." "Il porte le coquillage à son oreille et sourit."
-  reply rope "He shakes his head: he has rope enough." "Il secoue la tête : de la corde, il en a assez."
-  speech "The sailor opens the gate to the dock." "Le marin ouvre la barrière du quai."
-  place_done
-
-  place 2 2 dock "Dock" "Le Quai" dock waves.ogg sea.ogg \
-    "gulls 2 300 70 900 180" "sparks 6 800 440 1250 700 spark_cool"
-  lies rope 40c0ff 600 560
-  portal dock_lighthouse lighthouse ffd000 door 1045 330 110 150 '#4a2a1c'
-  phrase "The boat to the lighthouse drifts away from the quay." "Le bateau du phare s'éloigne du quai."
-  answer rope "You tie the boat to its post." "Vous attachez le bateau à son poteau."
-  reply shell "The shell sinks without a sound." "Le coquillage coule sans un bruit."
-  phrase "The boatman wants to hear the sea before he rows." "Le passeur veut entendre la mer avant de ramer."
-  answer shell "The shell hums with faraway waves." "Le coquillage murmure des vagues lointaines."
-  speech "The boatman rows you across to the lighthouse." "Le passeur vous conduit jusqu'au phare."
-  portal dock_shore shore ff6060 arch 60 300 140 200 '#2a4a30'
-  phrase "The path along the dunes goes back to the shore." "Le chemin des dunes ramène au rivage."
-  answer "" "The sand is warm under your feet." "Le sable est chaud sous vos pieds."
-  speech "Back to the shore." "Retour au rivage."
-  place_done
-
-  place 1 1 lighthouse "Lighthouse" "Le Phare" lighthouse wind.ogg sea.ogg \
-    "beam 640 120" "sparks 5 60 20 1220 150 spark_cool"
-  lies lens 40c0ff 820 590
-  portal lighthouse_cave cave ffd000 door 608 445 64 118 '#3a2418'
-  phrase "The stairs below the tower go down into the dark." "L'escalier sous la tour descend dans le noir."
-  answer lens "The lens gathers the last light and shows the steps." "La lentille recueille la dernière lumière et montre les marches."
-  speech "The steps lead down to a cave that hears the sea." "Les marches descendent vers une grotte qui entend la mer."
-  portal lighthouse_dock dock ff6060 arch 90 380 130 190 '#24324a'
-  phrase "The boat waits to take you back to the dock." "Le bateau attend pour vous ramener au quai."
-  answer "" "The oars are ready." "Les rames sont prêtes."
-  speech "Back to the dock." "Retour au quai."
-  place_done
-
-  place 1 2 cave "Sea Cave" "La Grotte marine" cave drips.ogg deep.ogg \
-    "glow 950 560 glow_cyan" "glow 318 585 glow_cyan" "sparks 7 360 600 920 680 spark_cool"
-  portal cave_clock clock ffd000 round 640 330 92 '#d9b45a'
-  phrase "A round door of brass. It needs a voice of the sea," "Une porte ronde de laiton. Il lui faut une voix de la mer,"
-  answer shell "The shell sings into the keyhole." "Le coquillage chante dans la serrure."
-  phrase "a line to pull its weights," "une corde pour tirer ses poids,"
-  answer rope "The rope runs over the wheel." "La corde glisse sur la roue."
-  phrase "and an eye to read the moon." "et un œil pour lire la lune."
-  answer lens "The lens finds the moon in the water." "La lentille trouve la lune dans l'eau."
-  speech "The tide clock wakes. Its door turns open." "L'horloge des marées s'éveille. Sa porte tourne et s'ouvre."
-  portal cave_lighthouse lighthouse ff6060 cave 170 420 90 130 '#d07a50'
-  phrase "Daylight shows the way back up to the lighthouse." "La lumière du jour montre le chemin vers le phare."
-  answer "" "The steps are dry." "Les marches sont sèches."
-  speech "Back up to the lighthouse." "Retour au phare."
-  place_done
-
-  place 0 1 clock "Clock Room" "La Salle de l'horloge" clock ticking.ogg deep.ogg \
-    "hands 640 330" "sparks 6 80 80 1200 600 spark_warm"
-  portal clock_shore shore a0ff40 door 1090 340 120 250 '#5a3a1c'
-  phrase "The clock keeps the tides again." "L'horloge garde de nouveau les marées."
-  answer "" "The sea breathes in and out." "La mer respire."
-  speech "Thank you. The tides will come and go in time." "Merci. Les marées iront et viendront à l'heure."
-  place_done
-  verse_done
-}
-
 # --- Languages, fonts and settings --------------------------------------------------------
 make_langs() {
   local l="$stage/langs"
-  mkdir -p "$l/eng" "$l/fra"
-  printf '{"eng":"English","fra":"Français"}' >"$l/natives.json"
+  mkdir -p "$l/eng" "$l/fre"
+  printf '{"eng":"English","fre":"Français"}' >"$l/natives.json"
   # The quotation is drawn on one line: it must fit the window's width.
   printf '{"quote":"Every door is a question; every answer, a door."}' >"$l/eng/intro.json"
-  printf '{"quote":"Chaque porte est une question ; chaque réponse, une porte."}' >"$l/fra/intro.json"
+  printf '{"quote":"Chaque porte est une question ; chaque réponse, une porte."}' >"$l/fre/intro.json"
   cat >"$l/eng/meta.json" <<'JSON'
 {"meta_verse":"Verse","meta_info":"Info","meta_play":"Play","meta_help":"Help","meta_credits":"Credits","meta_quit":"Quit",
  "meta_hint":"Left, Right: verse    Up, Down: item    Return: choose",
@@ -1116,7 +914,7 @@ make_langs() {
  "info_date":"Date","info_authors":"Authors","info_languages":"Languages","info_comments":"Comments",
  "meta_escape":"Escape: back to the menu"}
 JSON
-  cat >"$l/fra/meta.json" <<'JSON'
+  cat >"$l/fre/meta.json" <<'JSON'
 {"meta_verse":"Histoire","meta_info":"Infos","meta_play":"Jouer","meta_help":"Aide","meta_credits":"Crédits","meta_quit":"Quitter",
  "meta_hint":"Gauche, Droite : histoire    Haut, Bas : choix    Entrée : valider",
  "info_header":"À propos de cette histoire","info_title":"Titre","info_descript":"Description","info_version":"Version",
@@ -1157,7 +955,7 @@ F10: save your progress and quit.
 
 Space: next page    Escape: back to the menu
 TEXT
-  cat >"$l/fra/help1.txt" <<'TEXT'
+  cat >"$l/fre/help1.txt" <<'TEXT'
 AIDE, PAGE 1 SUR 3 : LE MENU
 
 Gauche et Droite choisissent une histoire. Haut et Bas déplacent le cadre entre les choix ; Entrée ouvre le choix encadré.
@@ -1167,7 +965,7 @@ F10 quitte le lecteur depuis chaque écran et garde votre progression.
 
 Espace : page suivante    Échap : retour au menu
 TEXT
-  cat >"$l/fra/help2.txt" <<'TEXT'
+  cat >"$l/fre/help2.txt" <<'TEXT'
 AIDE, PAGE 2 SUR 3 : EXPLORER UNE HISTOIRE
 
 Déplacez la souris sur l'image : le curseur change sur les objets et les passages, et une légende les nomme.
@@ -1179,7 +977,7 @@ Une loupe qui brille : un passage ouvert. Cliquez pour y aller. Le bouton droit 
 
 Espace : page suivante    Échap : retour au menu
 TEXT
-  cat >"$l/fra/help3.txt" <<'TEXT'
+  cat >"$l/fre/help3.txt" <<'TEXT'
 AIDE, PAGE 3 SUR 3 : LES TOUCHES DANS UNE HISTOIRE
 
 C ou M, ou le bouton droit : la carte des cercles. Cliquez un lieu déjà trouvé pour y aller.
@@ -1208,7 +1006,7 @@ Everything here was made by tools/make-demo.sh
 
 Thank you for playing
 TEXT
-  cat >"$l/fra/credits.txt" <<'TEXT'
+  cat >"$l/fre/credits.txt" <<'TEXT'
 GLIMMERSTRAY
 
 Une petite démo de deux histoires :
@@ -1247,36 +1045,28 @@ JSON
 make_langs
 make_fonts
 make_sprites
-layout_verses=""
-speeches=()
+write_verse_files
+make_layout
 spawn backdrop_clip "$stage/cinemas/meta.mp4" menu "sparks 14 60 40 1220 680 spark_cool" \
   "sparks 6 100 100 1180 620 spark_warm"
 spawn backdrop_clip "$stage/cinemas/credits.mp4" credits "sparks 12 60 40 1220 680 spark_warm"
-declare_lanterns
-declare_tides
+verses_values verse_ids '.verses[].id'
+for v in "${verse_ids[@]}"; do make_verse "$v"; done
 spawn make_intro_pictures
 spawn make_cursors
 make_shared_sounds
-verse_sounds lanterns
-verse_sounds tides
-for ((i = 0; i < ${#speeches[@]}; i += 3)); do
-  spawn speak "${speeches[i]}" "${speeches[i + 1]}" "${speeches[i + 2]}"
-done
+for v in "${verse_ids[@]}"; do verse_sounds "$v"; done
 join
-cat >"$stage/layout.json" <<JSON
-{"window":[$W,$H],
- "about":"Coordinates relative to the screen's centre, y growing downward, as the player's own mouse position (window pixels: add 640 and 360). 'at' is a point inside a zone, 'box' its bounding box [x, y, w, h]; 'answers' gives the thing each phrase of a portal's dialogue wants in order (\"\": answered from the start); 'map' is each place's centre on the open circles map; 'start' is where a first visit begins.",
- "verses":[$layout_verses]}
-JSON
 
 # --- Moving the new content into place -------------------------------------------------------
 for entry in "${content[@]}"; do
   rm -rf "${out:?}/$entry"
   mv "$stage/$entry" "$out/$entry"
 done
-[ -f "$out/config.json" ] || cat >"$out/config.json" <<'JSON'
-{"AppWindowName" : "glimmerstray", "XRes" : 1280, "YRes" : 720, "FullScr" : false, "FullScrDesk" : false, "VSync" : true, "Framerate" : 60, "MouseSensitivity" : 100, "LeftHand" : false, "Mute" : false, "VolSound" : 128, "VolMusic" : 100, "VolSpeech" : 128, "Lang" : "eng"}
-JSON
+# The settings as the settings tool writes them (one line, no line feed at the
+# end), its volumes within the 0 to 100 it shows, so that saving them there
+# unchanged writes the same bytes.
+[ -f "$out/config.json" ] || printf '%s' '{ "AppWindowName" : "glimmerstray", "XRes" : 1280, "YRes" : 720, "FullScr" : false, "FullScrDesk" : false, "VSync" : true, "Framerate" : 60, "MouseSensitivity" : 100, "LeftHand" : false, "Mute" : false, "VolSound" : 100, "VolMusic" : 100, "VolSpeech" : 100, "Lang" : "eng" }' >"$out/config.json"
 mkdir -p "$out/states"
 for v in "${verse_ids[@]}"; do rm -rf "${out:?}/states/$v"; done
 [ -f "$out/states/verse.json" ] || printf '"%s"' "${verse_ids[0]}" >"$out/states/verse.json"

@@ -124,7 +124,10 @@ void Context::FlipMusics() {
 }
 
 void Context::Stop() {
-  if (!mute) Mix_HaltChannel(-1);
+  if (mute) return;
+  // Also because the mixer holds its lock for a whole decode: halting would wait for it.
+  loaders_.CancelAll();
+  Mix_HaltChannel(-1);
 }
 
 void Context::Clean() {

@@ -71,12 +71,15 @@ class Context {
   void FlipAmbients();
   // The same for the music pair.
   void FlipMusics();
-  // Halts every channel, speech included; the samples stay loaded.
+  // Halts every channel, speech included; the samples stay loaded. Loaders
+  // still running are stopped and waited for first, as Clean does: none may
+  // start its loop after the halt.
   void Stop();
   // Frees every plain sound, the speech and both pairs. Loaders still running
-  // drop their result and are waited for first: at most one decode each.
+  // are stopped and waited for first: a decode under way breaks off within a
+  // read or two, and the loader drops it.
   void Clean();
-  // Waits for the loaders still running as Clean does, then closes the mixer.
+  // Stops and waits for the loaders still running as Clean does, then closes the mixer.
   void Drop();
 
  private:

@@ -9,7 +9,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "core/low/files.hpp"
+#include "core/low/file_stream.hpp"
 
 namespace core::audio {
 
@@ -22,16 +22,26 @@ namespace {
 std::mutex decodeMutex;  // guards the mixer's loading calls
 }  // namespace
 
-low::Result<ChunkPtr> decodeFile(const std::string& spath) {
-  // Opening a named pipe would wait for a writer, holding every other load behind the lock.
-  if (low::IsNamedPipe(spath)) return std::unexpected(low::NotRegularFile(spath));
+low::Result<ChunkPtr> decodeFile(const std::string& spath, std::stop_token cancel) {
+  // Opened before the lock: a file that is not regular is refused without holding up other loads.
+  // Its reads fail once a stop is requested, so the mixer gives up on it.
+  auto file = low::OpenFileStream(spath, cancel);
+  if (!file) return std::unexpected(std::move(file.error()));
+  // A file that cannot be opened reaches the mixer as no stream, so the error is the mixer's own.
+  return decodeStream(file->get(), spath, std::move(cancel));
+}
+
+low::Result<ChunkPtr> decodeStream(SDL_RWops* file, const std::string& spath, std::stop_token cancel) {
+  const auto cancelled = [&] { return low::fail("Decoding of '" + spath + "' cancelled"); };
   std::lock_guard lock(decodeMutex);
+  // The stop may have come while another load held the lock.
+  if (cancel.stop_requested()) return cancelled();
   // A stale error from an earlier call must not be taken for this one's.
   SDL_ClearError();
-  // The stream stays ours: the mixer leaks it when it fails to recognise the file.
-  // A file that cannot be opened reaches the mixer as no stream, so the error is the mixer's own, as before.
-  std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)> file(SDL_RWFromFile(spath.c_str(), "rb"), &SDL_RWclose);
-  ChunkPtr chunk(Mix_LoadWAV_RW(file.get(), 0));
+  // The stream stays the caller's: the mixer leaks it when it fails to recognise the file.
+  ChunkPtr chunk(Mix_LoadWAV_RW(file, 0));
+  // Cut short, the mixer may fail in its own words or keep what it had read.
+  if (cancel.stop_requested()) return cancelled();
   if (!chunk) {
     const char* error = Mix_GetError();
     if (error && *error) return low::fail(error);

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "core/low/error.hpp"
 
 struct Mix_Chunk;
+struct SDL_RWops;
 
 namespace core::audio {
 
@@ -27,9 +29,16 @@ struct Sound {
   int channel = kNotStarted;
 };
 
-// Decodes the file `spath` whole into a sample. Errors: the mixer's own text.
-// A null sample without an error is passed on for the caller to name.
-low::Result<ChunkPtr> decodeFile(const std::string& spath);
+// Decodes the file `spath` whole into a sample; a stop requested on `cancel`
+// breaks the decode off within a read or two. Errors: the mixer's own text;
+// "'<spath>' is not a regular file"; "Decoding of '<spath>' cancelled" once a
+// stop is requested, whatever the mixer made of the stream cut short. A null
+// sample without an error is passed on for the caller to name.
+low::Result<ChunkPtr> decodeFile(const std::string& spath, std::stop_token cancel = {});
+
+// Decodes the sound that `file` holds, as decodeFile does with the stream it
+// opens; `file` stays the caller's.
+low::Result<ChunkPtr> decodeStream(SDL_RWops* file, const std::string& spath, std::stop_token cancel);
 
 // A volume for the mixer's int: values beyond its range saturate, so that a huge
 // setting plays at full volume and a hugely negative one is still ignored.

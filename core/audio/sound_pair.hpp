@@ -1,33 +1,32 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <stop_token>
 #include <string>
 
 #include "core/audio/sound.hpp"
 #include "core/low/loaders.hpp"
 #include "core/low/oneshot.hpp"
+#include "core/low/slot_pair.hpp"
 
 namespace core::audio {
 
 // Two looping sounds: the front one is heard now, the back one is loaded in the
 // background and started silently, then cross-faded to by volume changes and
-// swapped in by flip. The slots are touched only by whoever holds `lock`.
-class SoundPair {
+// swapped in by flip. A loader, a flip or a volume change holds the busy flag
+// while it works on the pair.
+class SoundPair : private low::SlotPair<Sound> {
  public:
-  // Busy: a loader, a flip or a volume change is working on the pair.
-  low::BusyFlag lock;
-  std::array<std::unique_ptr<Sound>, 2> sounds;
-  int thisSlot = 0;  // index of the front slot; the back slot is 1 - thisSlot
+  using SlotPair::busy;
+  using SlotPair::slot;
+  using SlotPair::thisSlot;
 
   // Starts a background loader of the back slot: it halts and frees the old back
   // sound, decodes `spath`, starts it at volume 0 with `repeats` further
   // repetitions (-1: forever), releases the pair and sends true on `sem`, also
-  // when loading failed (the back slot then stays empty; the error is dropped).
-  // A busy pair drops the request: no loader, no signal, and false is returned.
-  // So does a loader that cannot start, which leaves the pair free.
+  // when loading failed or was stopped (the back slot then stays empty; the
+  // error is dropped). A busy pair drops the request: no loader, no signal, and
+  // false is returned. So does a loader that cannot start, which leaves the pair free.
   bool loadPlaySoundAsync(const std::string& spath, int repeats, low::Completion sem, low::Loaders& loaders);
   // Halts and frees the front sound and makes the back one the front. Skipped while busy.
   void flip();
@@ -40,8 +39,6 @@ class SoundPair {
   void stopcleanBoth();
 
  private:
-  bool take() { return lock.tryTake(); }
-  void release() { lock.release(); }
   // The loader's work on the back slot; runs while the pair is taken.
   void loadBack(const std::string& spath, int repeats, std::stop_token cancel);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/input/keys.hpp"
 #include "core/low/text.hpp"
 
 namespace core::input {
@@ -11,6 +12,22 @@ namespace {
 
 constexpr const char* kNoKeyboardState = "Keyboard state inaccessible!";
 constexpr std::uint64_t kButtons = 3;
+
+// The screens' key codes are SDL's scancodes, and their button numbers SDL's
+// left, middle and right buttons counted from 0.
+static_assert(kKeyC == SDL_SCANCODE_C && kKeyH == SDL_SCANCODE_H && kKeyI == SDL_SCANCODE_I &&
+              kKeyM == SDL_SCANCODE_M && kKeyP == SDL_SCANCODE_P && kKeyQ == SDL_SCANCODE_Q &&
+              kKeyT == SDL_SCANCODE_T);
+static_assert(kKeyReturn == SDL_SCANCODE_RETURN && kKeyEscape == SDL_SCANCODE_ESCAPE &&
+              kKeySpace == SDL_SCANCODE_SPACE && kKeyF10 == SDL_SCANCODE_F10);
+static_assert(kKeyRight == SDL_SCANCODE_RIGHT && kKeyLeft == SDL_SCANCODE_LEFT && kKeyDown == SDL_SCANCODE_DOWN &&
+              kKeyUp == SDL_SCANCODE_UP);
+static_assert(kKeyKeypadEnter == SDL_SCANCODE_KP_ENTER && kKeyKeypad2 == SDL_SCANCODE_KP_2 &&
+              kKeyKeypad4 == SDL_SCANCODE_KP_4 && kKeyKeypad6 == SDL_SCANCODE_KP_6 &&
+              kKeyKeypad8 == SDL_SCANCODE_KP_8);
+static_assert(kButtonPrimary == SDL_BUTTON_LEFT - SDL_BUTTON_LEFT &&
+              kButtonMiddle == SDL_BUTTON_MIDDLE - SDL_BUTTON_LEFT &&
+              kButtonSecondary == SDL_BUTTON_RIGHT - SDL_BUTTON_LEFT && kButtons == kButtonSecondary + 1);
 
 // Extreme settings must not overflow: products are formed in 128 bits and
 // brought back into 64 bits by saturation.
@@ -138,8 +155,8 @@ bool Context::TestAllKeys() const {
 }
 
 std::uint64_t Context::physicalButton(std::uint64_t btn) const {
-  if (leftHand_ && btn == 0) return 2;
-  if (leftHand_ && btn == 2) return 0;
+  if (leftHand_ && btn == kButtonPrimary) return kButtonSecondary;
+  if (leftHand_ && btn == kButtonSecondary) return kButtonPrimary;
   return btn;
 }
 

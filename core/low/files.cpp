@@ -42,17 +42,18 @@ class FileDescriptor {
   int fd_;
 };
 
-bool writeAll(int fd, const std::string& bytes) {
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
+// The mode of a file that a write makes: owner and group may read and write,
+// others only read, less the process's umask.
+constexpr mode_t kNewFileMode = 0664;
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    data += written;
-    left -= static_cast<std::size_t>(written);
+    bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
 }
@@ -100,9 +101,9 @@ Result<std::string> writeTarget(const std::string& path) {
   return std::unexpected(systemError("open", path, ELOOP));
 }
 
-// Truncates and rewrites the file itself, or creates it with 0664 under the umask.
-Status writeInPlace(const std::string& target, const std::string& bytes) {
-  FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664));
+// Truncates and rewrites the file itself, or creates it.
+Status writeInPlace(const std::string& target, std::string_view bytes) {
+  FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
   if (fd.get() < 0) return std::unexpected(systemError("open", target, errno));
   if (!writeAll(fd.get(), bytes)) return std::unexpected(systemError("write", target, errno));
   if (::fsync(fd.get()) != 0) return std::unexpected(systemError("fsync", target, errno));
@@ -111,11 +112,6 @@ Status writeInPlace(const std::string& target, const std::string& bytes) {
 }
 
 }  // namespace
-
-bool IsNamedPipe(const std::string& path) {
-  struct stat info{};
-  return ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
-}
 
 Error NotRegularFile(const std::string& path) { return Error{"'" + path + "' is not a regular file"}; }
 
@@ -140,12 +136,21 @@ Result<std::string> ReadFile(const std::string& path) {
   return content;
 }
 
-Status ReplaceFile(const std::string& path, const std::string& bytes) {
+Status ReplaceFile(const std::string& path, std::string_view bytes) {
   const auto resolved = writeTarget(path);
   if (!resolved) return std::unexpected(resolved.error());
   const std::string& target = *resolved;
   struct stat old{};
   const bool existed = ::stat(target.c_str(), &old) == 0;
+  if (!existed && errno != ENOENT) return std::unexpected(systemError("stat", target, errno));
+  if (existed) {
+    // A rename would replace a folder's entry whatever it is, and a file that
+    // its owner made read-only: both stay as a write in place would leave them.
+    if (!S_ISREG(old.st_mode)) return std::unexpected(NotRegularFile(target));
+    // Non-blocking, in case the file became a named pipe meanwhile.
+    FileDescriptor probe(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+    if (probe.get() < 0) return std::unexpected(systemError("open", target, errno));
+  }
   // A new file in its place would leave the other names of the old one behind.
   if (existed && old.st_nlink > 1) return writeInPlace(target, bytes);
 
@@ -155,7 +160,7 @@ Status ReplaceFile(const std::string& path, const std::string& bytes) {
   int raw = -1;
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
     temporary = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(random() % 1000000000);
-    raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+    raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
     if (raw < 0 && errno != EEXIST) break;
   }
   if (raw < 0) {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/low/error.hpp"
@@ -13,11 +14,8 @@ namespace core::low {
 // "'<path>' is not a regular file" for a named pipe, which is never waited on.
 Result<std::string> ReadFile(const std::string& path);
 
-// Whether `path` names a named pipe: opening one for reading would wait for a
-// writer, so readers that take a path refuse it first.
-bool IsNamedPipe(const std::string& path);
-
-// The error of a reader that refused a named pipe at `path`.
+// The error of a reader that refused what is at `path`: a named pipe, or
+// anything else it does not read.
 Error NotRegularFile(const std::string& path);
 
 // Replaces the content of the file at `path` with `bytes`. Where a new file
@@ -27,9 +25,12 @@ Error NotRegularFile(const std::string& path);
 // is truncated and rewritten in place: when no file can be made beside it,
 // when it has more than one hard link, or when its owner or group cannot be
 // given to a new file. A new file gets 0664 under the process's umask; a
-// symbolic link is written through to its target. Errors: the file system's
-// text; a failed replacement leaves the old file untouched.
-Status ReplaceFile(const std::string& path, const std::string& bytes);
+// symbolic link is written through to its target. An existing file that is
+// not a regular one, or that the process may not write, is refused as a write
+// in place would refuse it. Errors: the file system's text naming the file
+// ("'<path>' is not a regular file" for a folder, a pipe or a device); a
+// failed replacement leaves the old file untouched and nothing beside it.
+Status ReplaceFile(const std::string& path, std::string_view bytes);
 
 // Makes the folder `path` and its missing parents with `mode` (less the
 // umask); nothing happens to those that exist. Errors: the system's text; a

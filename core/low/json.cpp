@@ -1,6 +1,5 @@
 #include "core/low/json.hpp"
 
-#include <cctype>
 #include <charconv>
 #include <exception>
 #include <limits>
@@ -12,18 +11,14 @@ namespace core::low {
 
 namespace {
 
-// Deeper nesting is refused: the tree is freed recursively, and a file of
-// nothing but brackets must fail, not exhaust the stack.
-constexpr std::size_t kMaxDepth = 10000;
-
-// A reader of one JSON value by the standard grammar. It builds the tree
-// without recursion and keeps every member, duplicates included, in file
-// order. Numbers of any size are accepted (their literal is kept), and an
-// escaped surrogate without its partner reads as U+FFFD: both are well-formed
-// JSON, which a member that no field takes must not fail.
+// A reader of one JSON value by the standard grammar and `syntax`. It builds
+// the tree without recursion, so that a file of nothing but brackets fails at
+// the depth limit instead of exhausting the stack, and keeps every member,
+// duplicates included, in file order. Numbers of any size are accepted (their
+// literal is kept).
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  Reader(std::string_view text, const JsonSyntax& syntax) : text_(text), syntax_(syntax) {}
 
   Result<JsonValue> document() {
     JsonValue root;
@@ -37,12 +32,12 @@ class Reader {
     // only grows while it is the innermost open one.
     std::vector<JsonValue*> open;
     JsonValue* slot = &root;
-    skipSpace();
+    if (auto skipped = skipSpace(); !skipped) return skipped;
     for (;;) {
       if (auto read = readValue(*slot, open); !read) return read;
       if (!open.empty() && open.back() == slot) {
         // A container was opened: its first member or element, or its end.
-        skipSpace();
+        if (auto skipped = skipSpace(); !skipped) return skipped;
         if (atEndOf(*slot)) {
           open.pop_back();
         } else {
@@ -54,7 +49,7 @@ class Reader {
       }
       // After a value: a separator, the end of the enclosing container, or the end of the text.
       for (;;) {
-        skipSpace();
+        if (auto skipped = skipSpace(); !skipped) return skipped;
         if (open.empty()) {
           if (pos_ != text_.size()) return fault("unexpected " + shown() + " after the value");
           return {};
@@ -68,7 +63,7 @@ class Reader {
           return fault(std::string("expected ',' or '") + (parent.kind == JsonValue::Kind::Object ? "}" : "]") +
                        "', not " + shown());
         }
-        skipSpace();
+        if (auto skipped = skipSpace(); !skipped) return skipped;
         auto next = nextSlot(parent);
         if (!next) return std::unexpected(std::move(next.error()));
         slot = *next;
@@ -88,9 +83,9 @@ class Reader {
     if (peek() != '"') return fault("expected a member name in double quotes, not " + shown());
     std::string key;
     if (auto read = readString(key); !read) return std::unexpected(std::move(read.error()));
-    skipSpace();
+    if (auto skipped = skipSpace(); !skipped) return std::unexpected(std::move(skipped.error()));
     if (!take(':')) return fault("expected ':' after a member name, not " + shown());
-    skipSpace();
+    if (auto skipped = skipSpace(); !skipped) return std::unexpected(std::move(skipped.error()));
     container.members.push_back(JsonMember{std::move(key), JsonValue{}});
     return &container.members.back().value;
   }
@@ -100,8 +95,8 @@ class Reader {
     switch (peek()) {
       case '{':
       case '[':
-        if (open.size() >= kMaxDepth)
-          return fault("exceeded max depth of " + std::to_string(kMaxDepth) + " nested arrays and objects");
+        if (open.size() >= syntax_.maxDepth)
+          return fault("exceeded max depth of " + std::to_string(syntax_.maxDepth) + " nested arrays and objects");
         slot.kind = peek() == '{' ? JsonValue::Kind::Object : JsonValue::Kind::Array;
         ++pos_;
         open.push_back(&slot);
@@ -215,7 +210,12 @@ class Reader {
         pos_ = mark;  // not a partner: it is read as an escape of its own
       }
     }
-    if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
+    if (code >= 0xD800 && code <= 0xDFFF) {
+      if (!syntax_.loneSurrogates)
+        return fault(code <= 0xDBFF ? "escaped high surrogate without its low one"
+                                    : "escaped low surrogate without its high one");
+      code = 0xFFFD;
+    }
     appendUtf8(out, code);
     return {};
   }
@@ -262,10 +262,25 @@ class Reader {
     ++pos_;
     return true;
   }
-  void skipSpace() {
-    while (pos_ < text_.size() &&
-           (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r'))
-      ++pos_;
+  // Skips white space, and comments where the syntax allows them.
+  Status skipSpace() {
+    for (;;) {
+      while (pos_ < text_.size() &&
+             (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r'))
+        ++pos_;
+      if (!syntax_.comments) return {};
+      const std::string_view rest = text_.substr(pos_);
+      if (rest.starts_with("//")) {
+        const auto end = rest.find('\n');
+        pos_ = end == std::string_view::npos ? text_.size() : pos_ + end + 1;
+      } else if (rest.starts_with("/*")) {
+        const auto end = rest.find("*/", 2);
+        if (end == std::string_view::npos) return fault("comment not closed by */");
+        pos_ += end + 2;
+      } else {
+        return {};
+      }
+    }
   }
   // What stands at the reading position, for a message.
   std::string shown() const {
@@ -285,10 +300,11 @@ class Reader {
         column = 1;
       }
     }
-    return fail("syntax error at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what);
+    return fail("at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what);
   }
 
   std::string_view text_;
+  const JsonSyntax& syntax_;
   std::size_t pos_ = 0;
 };
 
@@ -307,10 +323,16 @@ std::string_view kindName(const JsonValue& value) {
 
 }  // namespace
 
+Result<JsonValue> ReadJSONText(std::string_view text, const JsonSyntax& syntax) {
+  return Reader(text, syntax).document();
+}
+
 Result<JsonValue> ParseJSON(std::string_view text) {
   // Only white space may surround the value; a byte order mark is none.
   if (text.starts_with("\xEF\xBB\xBF")) return fail("invalid character: byte order mark before the value");
-  return Reader(text).document();
+  auto value = ReadJSONText(text, JsonSyntax{});
+  if (!value) return fail(std::move(value.error()), "syntax error ");
+  return value;
 }
 
 namespace detail {
@@ -323,15 +345,6 @@ void DecodeState::mismatch(const JsonValue& value, std::string_view where, std::
   firstMismatch = "cannot store " + shown + " into " +
                   (where.empty() ? std::string("the value") : "field '" + std::string(where) + "'") +
                   " of type " + std::string(wanted);
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
 }
 
 bool fitsInteger(std::int64_t value, std::int64_t min, std::uint64_t max) {

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/low/error.hpp"
+#include "core/low/text.hpp"
 
 // Reading and writing the player's JSON files.
 //
@@ -51,7 +52,8 @@ struct JsonValue {
   // Kind::Number: every other number (fraction, exponent, beyond 64 bits);
   // NaN when it lies beyond the range of a double.
   double number = 0;
-  // Kind::String: the text; for numbers the literal as written.
+  // Kind::String: the text; for both kinds of number the literal as written,
+  // so that a number can be written back unchanged whatever its size.
   std::string text;
   std::vector<JsonValue> elements;
   std::vector<JsonMember> members;
@@ -62,11 +64,28 @@ struct JsonMember {
   JsonValue value;
 };
 
-// Parses one JSON value with nothing but white space around it (a byte order
-// mark or a NUL byte is not white space). Every well-formed value is taken:
-// numbers of any size, and an escaped surrogate without its partner, which
-// reads as U+FFFD. Errors: a description of the first fault with its line and
-// column; nesting deeper than 10000 arrays and objects fails.
+// What a reader of JSON text accepts beyond the standard grammar, and where
+// it stops. The defaults are the player's rules.
+struct JsonSyntax {
+  // Comments, from // to the end of the line and from /* to */, count as
+  // white space.
+  bool comments = false;
+  // An escaped surrogate without its partner reads as U+FFFD (well-formed
+  // JSON, which a member that no field takes must not fail); else it is a fault.
+  bool loneSurrogates = true;
+  // Deeper nesting of arrays and objects is a fault.
+  std::size_t maxDepth = 10000;
+};
+
+// Reads one JSON value with nothing but white space around it (a byte order
+// mark or a NUL byte is not white space). Numbers of any size are taken. Object
+// members keep their file order, repeated names included. Errors: "at line L,
+// column C: " and what was wrong there.
+Result<JsonValue> ReadJSONText(std::string_view text, const JsonSyntax& syntax);
+
+// Parses one JSON value by the player's rules (the default JsonSyntax).
+// Errors: "syntax error " + the error of ReadJSONText; a byte order mark
+// before the value is named as such.
 Result<JsonValue> ParseJSON(std::string_view text);
 
 // Records to the generic binding: see the comment at the top.
@@ -116,7 +135,6 @@ struct DecodeState {
   void mismatch(const JsonValue& value, std::string_view where, std::string_view wanted);
 };
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
 bool fitsInteger(std::int64_t value, std::int64_t min, std::uint64_t max);
 
 template <class T>
@@ -133,7 +151,7 @@ void decodeRecord(const JsonValue& value, T& record, std::string_view where, Dec
     int index = 0;
     T::jsonFields(record, [&](std::string_view name, auto&) {
       if (exact < 0 && name == key) exact = index;
-      if (folded < 0 && equalsIgnoringCase(name, key)) folded = index;
+      if (folded < 0 && EqualsIgnoringCase(name, key)) folded = index;
       ++index;
     });
     const int chosen = exact >= 0 ? exact : folded;

@@ -6,11 +6,7 @@
 
 namespace core::low {
 
-namespace {
-std::jthread startThread(std::function<void(std::stop_token)> body) { return std::jthread(std::move(body)); }
-}  // namespace
-
-Loaders::Loaders(Spawn spawn) : spawn_(spawn ? std::move(spawn) : Spawn(startThread)) {}
+Loaders::Loaders(Spawn spawn) : spawn_(spawn ? std::move(spawn) : Spawn(StartThread)) {}
 
 Loaders::~Loaders() { CancelAll(); }
 

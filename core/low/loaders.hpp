@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/low/oneshot.hpp"
+#include "core/low/threads.hpp"
 
 namespace core::low {
 
@@ -34,10 +35,6 @@ class Loaders {
  public:
   // A loader's work; it should give up early once a stop is requested.
   using Work = std::function<void(std::stop_token cancel)>;
-  // Makes the thread that runs `body`; may throw std::system_error or
-  // std::bad_alloc as std::jthread does.
-  using Spawn = std::function<std::jthread(std::function<void(std::stop_token)> body)>;
-
   // `spawn` defaults to starting a std::jthread; tests pass one that fails.
   explicit Loaders(Spawn spawn = {});
   Loaders(const Loaders&) = delete;

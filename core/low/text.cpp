@@ -19,6 +19,11 @@ bool StringsHave(const std::vector<std::string>& list, std::string_view text) {
   return std::find(list.begin(), list.end(), text) != list.end();
 }
 
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 std::string RGB2Hex(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   const auto& r = byte2hex[red];
   const auto& g = byte2hex[green];

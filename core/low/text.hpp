@@ -15,6 +15,10 @@ extern const std::array<std::array<char, 2>, 256> byte2hex;
 // True if some element equals `text` byte for byte.
 bool StringsHave(const std::vector<std::string>& list, std::string_view text);
 
+// Whether `a` and `b` are equal when the ASCII letters A to Z are taken as a
+// to z; every other byte matches only itself, whatever the locale.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
 // The six-digit zone colour key: RGB2Hex(255, 0, 16) is "ff0010".
 std::string RGB2Hex(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 

@@ -19,14 +19,14 @@ void drawPlaced(Context& video, const Animage* cinema, const std::optional<Cinem
 
 bool Context::LoadRunCinemaAsync(const std::string& cpath, low::Completion sem) {
   return cinemaLoaders->Start(cinemasPair->busyFlag(), std::move(sem), [this, cpath](std::stop_token cancel) {
-    loadRunAnimageFromVideo(*cinemasPair, cpath, -1, std::move(cancel), *cinemaDisposer);
+    loadRunAnimageFromVideo(*cinemasPair, cpath, -1, std::move(cancel), cinemaDisposer.get());
   });
 }
 
-void Context::FlipCinemas() { cinemaDisposer->Dispose(cinemasPair->flip()); }
+void Context::FlipCinemas() { Dispose(cinemaDisposer.get(), cinemasPair->flip()); }
 
 void Context::cleanCinemas() {
-  for (auto& cinema : cinemasPair->cleanBoth()) cinemaDisposer->Dispose(std::move(cinema));
+  for (auto& cinema : cinemasPair->cleanBoth()) Dispose(cinemaDisposer.get(), std::move(cinema));
 }
 
 void Context::drawCinemaSingleAlpha(const Animage* cinema, std::int64_t alpha) {

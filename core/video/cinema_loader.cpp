@@ -9,44 +9,9 @@
 
 namespace core::video {
 
-Disposer::Disposer() : thread_([this] { work(); }) {}
-
-Disposer::~Disposer() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
-  thread_.join();
-}
-
-void Disposer::Dispose(std::shared_ptr<void> item) {
-  if (!item) return;
-  {
-    std::lock_guard lock(mutex_);
-    pending_.push_back(std::move(item));
-  }
-  changed_.notify_all();
-}
-
-void Disposer::Flush() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return pending_.empty() && !busy_; });
-}
-
-void Disposer::work() {
-  std::unique_lock lock(mutex_);
-  while (true) {
-    changed_.wait(lock, [&] { return !pending_.empty() || stopping_; });
-    if (pending_.empty()) return;
-    std::vector<std::shared_ptr<void>> batch = std::exchange(pending_, {});
-    busy_ = true;
-    lock.unlock();
-    batch.clear();  // the unmapping happens here, outside the lock
-    lock.lock();
-    busy_ = false;
-    changed_.notify_all();
-  }
+void Dispose(low::TaskThread* disposer, std::shared_ptr<Animage> cinema) {
+  if (!cinema || !disposer) return;
+  disposer->Post([cinema = std::move(cinema)] {});
 }
 
 low::Status loadFromVideo(Animage& cinema, const std::string& fpath, std::stop_token cancel) {
@@ -71,9 +36,9 @@ namespace {
 // Fills the back slot with the decoded clip, running, then marks it ready; on
 // a decoding error the slot ends empty. Throws when memory runs out.
 void fillBack(AnimagePair& pair, int back, const std::string& apath, std::int64_t repeats, std::stop_token cancel,
-              Disposer& disposer) {
+              low::TaskThread* disposer) {
   auto cinema = std::make_shared<Animage>();
-  disposer.Dispose(pair.put(back, cinema));
+  Dispose(disposer, pair.put(back, cinema));
   if (loadFromVideo(*cinema, apath, std::move(cancel))) {
     cinema->Run(cinema->rate, 0, repeats);
     // Published last: whoever sees it ready sees the frames and running state.
@@ -81,13 +46,13 @@ void fillBack(AnimagePair& pair, int back, const std::string& apath, std::int64_
     return;
   }
   // The error is dropped: a failed cinema shows nothing.
-  disposer.Dispose(pair.clean(back));
+  Dispose(disposer, pair.clean(back));
 }
 
 }  // namespace
 
 void loadRunAnimageFromVideo(AnimagePair& pair, const std::string& apath, std::int64_t repeats,
-                             std::stop_token cancel, Disposer& disposer) {
+                             std::stop_token cancel, low::TaskThread* disposer) {
   // The front index cannot change while this loader holds the busy flag.
   const int back = 1 - pair.thisSlot();
   try {

@@ -1,45 +1,21 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <stop_token>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "core/low/error.hpp"
+#include "core/low/threads.hpp"
 #include "core/video/animage.hpp"
 #include "core/video/animage_pair.hpp"
 
 namespace core::video {
 
-// Drops references on a thread of its own: the last reference to a cinema
+// Frees `cinema` on `disposer`'s thread: the last reference to a cinema
 // unmaps a frame block of up to gigabytes, which must not stall the main loop.
-class Disposer {
- public:
-  Disposer();
-  // Frees what is still queued, then joins the thread.
-  ~Disposer();
-  Disposer(const Disposer&) = delete;
-  Disposer& operator=(const Disposer&) = delete;
-
-  // Queues `item` to be dropped on the disposer's thread; nothing for an empty one.
-  void Dispose(std::shared_ptr<void> item);
-  // Returns once everything queued so far has been dropped.
-  void Flush();
-
- private:
-  void work();
-
-  std::mutex mutex_;  // guards pending_, busy_, stopping_
-  std::condition_variable changed_;
-  std::vector<std::shared_ptr<void>> pending_;
-  bool busy_ = false;
-  bool stopping_ = false;
-  std::thread thread_;
-};
+// Without a disposer (a part made without Init) it is freed here.
+void Dispose(low::TaskThread* disposer, std::shared_ptr<Animage> cinema);
 
 // Decodes the clip at `fpath` into `cinema` (reset first): one frame per
 // picture, all viewing one block freed with the last of them; `rate` as the
@@ -53,6 +29,6 @@ low::Status loadFromVideo(Animage& cinema, const std::string& fpath, std::stop_t
 // ready; on any failure, running out of memory included, the back slot is left
 // empty. Cinemas leaving the slot go to `disposer`.
 void loadRunAnimageFromVideo(AnimagePair& pair, const std::string& apath, std::int64_t repeats,
-                             std::stop_token cancel, Disposer& disposer);
+                             std::stop_token cancel, low::TaskThread* disposer);
 
 }  // namespace core::video

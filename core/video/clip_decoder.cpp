@@ -200,8 +200,14 @@ low::Result<Clip> DecodeClip(const std::string& fpath, std::stop_token cancel, D
   if (!decoder) return avFail(AVERROR(ENOMEM), decoderPrefix);
   if (const int ret = avcodec_parameters_to_context(decoder.get(), stream->codecpar); ret < 0)
     return avFail(ret, decoderPrefix);
-  // The decoder's own threads: as many as it finds useful.
-  decoder->thread_count = 0;
+  if (options.maxPicturePixels > 0) {
+    if (std::int64_t{decoder->width} * decoder->height > options.maxPicturePixels)
+      return low::fail("Pictures of '" + fpath + "' are too large: " + std::to_string(decoder->width) + " x " +
+                       std::to_string(decoder->height));
+    // The stream may still lie about its size: the decoder refuses larger pictures itself.
+    decoder->max_pixels = options.maxPicturePixels;
+  }
+  decoder->thread_count = std::max(0, options.decoderThreads);
   decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   if (const int ret = avcodec_open2(decoder.get(), codec, nullptr); ret < 0) return avFail(ret, decoderPrefix);
 
@@ -229,6 +235,8 @@ low::Result<Clip> DecodeClip(const std::string& fpath, std::stop_token cancel, D
   };
   clip.pixels = PixelBlock::Allocate(0, options.hugePages).value();
   std::int64_t capacity = expectedFrames(format.get(), stream, frameBytes);
+  if (options.maxFrames > 0) capacity = std::min(capacity, options.maxFrames);
+  const auto full = [&] { return options.maxFrames > 0 && clip.frameCount >= options.maxFrames; };
   if (auto reserved = reserve(capacity); !reserved) return std::unexpected(std::move(reserved.error()));
 
   // The pool is declared after the clip, so its workers stop before the block goes.
@@ -239,7 +247,7 @@ low::Result<Clip> DecodeClip(const std::string& fpath, std::stop_token cancel, D
   if (!pool.started()) return avFail(AVERROR(EAGAIN), "Cannot start converting '" + fpath + "': ");
 
   bool draining = false;
-  while (!draining) {
+  while (!draining && !full()) {
     if (cancel.stop_requested()) return cancelled();
     int ret = av_read_frame(format.get(), packet.get());
     if (ret == AVERROR_EOF) {
@@ -255,7 +263,7 @@ low::Result<Clip> DecodeClip(const std::string& fpath, std::stop_token cancel, D
     av_packet_unref(packet.get());
     if (ret < 0 && ret != AVERROR_EOF) return avFail(ret, "Fatal error during decoding: ");
 
-    while (true) {
+    while (!full()) {
       ret = avcodec_receive_frame(decoder.get(), picture.get());
       if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
       if (ret < 0) return avFail(ret, "Fatal error during decoding: ");

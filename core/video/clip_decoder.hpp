@@ -33,6 +33,12 @@ struct DecodeOptions {
   // Transparent huge pages for the frame block. Off: on the machines
   // measured, fresh huge pages made a whole-clip decode several times slower.
   bool hugePages = false;
+  // Threads of the decoder itself; 0 lets it take as many as it finds useful.
+  int decoderThreads = 0;
+  // Bounds for clips of unknown origin; 0 sets none. A clip whose pictures
+  // have more pixels fails; pictures after the first `maxFrames` are dropped.
+  std::int64_t maxPicturePixels = 0;
+  std::int64_t maxFrames = 0;
 };
 
 // Decodes every picture of the best video stream of the file at `fpath`.
@@ -42,7 +48,8 @@ struct DecodeOptions {
 // interrupts a blocking read and ends the decode between two pictures.
 // Errors: "Error creating context: " + cause ("'<fpath>' is not a regular
 // file" for anything else); "No video stream found in '<fpath>'!"; "Cannot
-// open decoder for '<fpath>': " + cause; "Cannot convert pixel format of
+// open decoder for '<fpath>': " + cause; "Pictures of '<fpath>' are too
+// large: <w> x <h>" (beyond `maxPicturePixels`); "Cannot convert pixel format of
 // '<fpath>'!"; "Error getting next packet: " + cause; "Fatal error during
 // decoding: " + cause; "Error rescaling: " + cause (also for a conversion
 // that gives fewer rows than the picture has); "Frame size or pixel format

@@ -54,7 +54,7 @@ low::Status openWindow(const config::Config& config, std::unique_ptr<SDL_Window,
 
 }  // namespace
 
-low::Result<std::unique_ptr<Context>> Init(config::Config& config) {
+low::Result<std::unique_ptr<Context>> Init(config::Config& config, const low::Spawn& spawn) {
   // The frame interval divides by the rate.
   if (config.Framerate < 1)
     return low::fail("Framerate must be at least 1, not " + std::to_string(config.Framerate));
@@ -104,7 +104,12 @@ low::Result<std::unique_ptr<Context>> Init(config::Config& config) {
   // SDL detects CPU features without a lock on first use: ask here, on the
   // main thread, before any worker runs, so its blitters keep their SIMD paths.
   (void)SDL_HasAVX2();
-  video->pool = std::make_unique<WorkerPool>(video->numcpu);
+  auto disposer = low::TaskThread::Start(spawn);
+  if (!disposer) return low::fail(std::move(disposer.error()), "Cannot start the cinema disposer: ");
+  video->cinemaDisposer = std::move(*disposer);
+  auto pool = WorkerPool::Start(video->numcpu, spawn);
+  if (!pool) return low::fail(std::move(pool.error()), "Cannot start the drawing workers: ");
+  video->pool = std::move(*pool);
   return video;
 }
 

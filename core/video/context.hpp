@@ -11,6 +11,7 @@
 #include "core/low/error.hpp"
 #include "core/low/loaders.hpp"
 #include "core/low/oneshot.hpp"
+#include "core/low/threads.hpp"
 #include "core/video/animage.hpp"
 #include "core/video/animage_pair.hpp"
 #include "core/video/cinema_loader.hpp"
@@ -40,12 +41,15 @@ struct FontDeleter {
 struct TestSeam;
 class Context;
 
-// Opens the window described by the settings and makes the frame buffer;
-// writes the window's real size into config.XRes and config.YRes. Errors: a
-// Framerate below 1 or a size that does not fit a C int, refused before
-// anything is made; otherwise the failing SDL call's own text. Nothing made
-// before a failure is kept. SDL's video subsystem must be initialised.
-low::Result<std::unique_ptr<Context>> Init(config::Config& config);
+// Opens the window described by the settings, makes the frame buffer and
+// starts the part's threads through `spawn`; writes the window's real size
+// into config.XRes and config.YRes. Errors: a Framerate below 1 or a size that
+// does not fit a C int, refused before anything is made; the failing SDL
+// call's own text; "Cannot start the cinema disposer: " or "Cannot start the
+// drawing workers: " + the system's reason. Nothing made before a failure is
+// kept, and the threads started are joined. SDL's video subsystem must be
+// initialised.
+low::Result<std::unique_ptr<Context>> Init(config::Config& config, const low::Spawn& spawn = low::StartThread);
 
 // The video part: one window shown through a streaming texture, and the frame
 // buffer every draw writes into (width x height pixels of blue, green, red,
@@ -55,7 +59,7 @@ low::Result<std::unique_ptr<Context>> Init(config::Config& config);
 class Context {
  private:
   // Builds the part.
-  friend low::Result<std::unique_ptr<Context>> Init(config::Config& config);
+  friend low::Result<std::unique_ptr<Context>> Init(config::Config& config, const low::Spawn& spawn);
   // The one way in for tests and benchmarks (tests/support/video_seam.hpp).
   friend struct TestSeam;
 
@@ -74,8 +78,9 @@ class Context {
   std::vector<std::unique_ptr<Animage>> animages;
   // The front and back cinema slots, shared with the background loader.
   std::unique_ptr<AnimagePair> cinemasPair = std::make_unique<AnimagePair>();
-  // Frees released cinemas off the main thread; used by the loaders, so made before them.
-  std::unique_ptr<Disposer> cinemaDisposer = std::make_unique<Disposer>();
+  // Frees released cinemas off the main thread (none in a part made without
+  // Init); used by the loaders, so it goes after them.
+  std::unique_ptr<low::TaskThread> cinemaDisposer;
   // The cinema loader threads; they end before the pair and the disposer go.
   std::unique_ptr<low::Loaders> cinemaLoaders = std::make_unique<low::Loaders>();
   // The open fonts in load order; a Font is an index into it.

@@ -6,8 +6,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "core/low/files.hpp"
+#include "core/low/file_stream.hpp"
 #include "core/video/blend_rows.hpp"
+#include "core/video/picture_header.hpp"
 
 namespace core::video {
 
@@ -88,8 +89,14 @@ void surface32topixels(SDL_Surface* surface, std::uint8_t* pixels) {
 }
 
 low::Result<Frame> loadFrame(const std::string& fpath) {
-  if (low::IsNamedPipe(fpath)) return std::unexpected(low::NotRegularFile(fpath));
-  SurfacePtr loaded(IMG_Load(fpath.c_str()));
+  auto file = low::OpenFileStream(fpath);
+  if (!file) return std::unexpected(std::move(file.error()));
+  if (!*file) return low::fail(SDL_GetError());
+  // The size the header states is checked before the library decodes a byte.
+  if (auto checked = CheckPictureHeader(file->get(), fpath); !checked)
+    return std::unexpected(std::move(checked.error()));
+  // The name's extension tells the formats without a signature (TGA), as loading by name does.
+  SurfacePtr loaded(IMG_LoadTyped_RW(file->get(), 0, PictureType(fpath)));
   if (!loaded) return low::fail(IMG_GetError());
   SurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!converted) return low::fail(SDL_GetError());

@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include "core/low/files.hpp"
+#include "core/low/file_stream.hpp"
 #include "core/video/context.hpp"
 #include "core/video/draw.hpp"
 
@@ -32,8 +32,11 @@ low::Status Context::LoadFont(const std::string& fname, std::int64_t size) {
   if (size < kMinFontSize || size > kMaxFontSize)
     return low::fail("Font size " + std::to_string(size) + " is out of range");
   const std::string path = kFontsFolder + fname;
-  if (low::IsNamedPipe(path)) return std::unexpected(low::NotRegularFile(path));
-  TTF_Font* font = TTF_OpenFont(path.c_str(), static_cast<int>(size));
+  auto file = low::OpenFileStream(path);
+  if (!file) return std::unexpected(std::move(file.error()));
+  if (!*file) return low::fail(SDL_GetError());
+  // The font reads its file as it renders, so it takes the stream and closes it with itself.
+  TTF_Font* font = TTF_OpenFontRW(file->release(), 1, static_cast<int>(size));
   if (font == nullptr) return low::fail(TTF_GetError());
   fonts.emplace_back(font);
   return {};

@@ -62,11 +62,17 @@ std::uint32_t waitChange(const std::atomic<std::uint32_t>& value, std::uint32_t 
 
 }  // namespace
 
-WorkerPool::WorkerPool(std::int64_t workers) : size_(workers < 1 ? 1 : workers) {
-  threads_.reserve(static_cast<std::size_t>(size_ - 1));
-  for (std::int64_t i = 1; i < size_; ++i) {
-    threads_.emplace_back([this, i] { workerLoop(i); });
+low::Result<std::unique_ptr<WorkerPool>> WorkerPool::Start(std::int64_t workers, const low::Spawn& spawn) {
+  std::unique_ptr<WorkerPool> pool(new WorkerPool(workers));
+  // Room first: a thread that runs is always recorded, so the pool joins it.
+  pool->threads_.reserve(static_cast<std::size_t>(pool->size_ - 1));
+  for (std::int64_t i = 1; i < pool->size_; ++i) {
+    auto thread = low::TryStart(spawn, [raw = pool.get(), i](std::stop_token) { raw->workerLoop(i); });
+    // Destroying the pool stops and joins the threads started so far.
+    if (!thread) return std::unexpected(std::move(thread.error()));
+    pool->threads_.push_back(std::move(*thread));
   }
+  return pool;
 }
 
 WorkerPool::~WorkerPool() {

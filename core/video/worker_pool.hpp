@@ -2,10 +2,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
 #include <vector>
+
+#include "core/low/error.hpp"
+#include "core/low/threads.hpp"
 
 namespace core::video {
 
@@ -18,8 +22,11 @@ namespace core::video {
 // each other closely find them awake.
 class WorkerPool {
  public:
-  // Starts max(workers, 1) - 1 threads.
-  explicit WorkerPool(std::int64_t workers);
+  // Starts max(workers, 1) - 1 threads through `spawn`. Errors: the
+  // system's reason when one cannot start; those started are stopped and
+  // joined first.
+  static low::Result<std::unique_ptr<WorkerPool>> Start(std::int64_t workers,
+                                                        const low::Spawn& spawn = low::StartThread);
   // Stops and joins every thread.
   ~WorkerPool();
 
@@ -44,6 +51,8 @@ class WorkerPool {
  private:
   using TaskFn = void (*)(void* context, std::int64_t index);
 
+  explicit WorkerPool(std::int64_t workers) : size_(workers < 1 ? 1 : workers) {}
+
   void runErased(TaskFn fn, void* context);
   void workerLoop(std::int64_t index);
 
@@ -59,7 +68,7 @@ class WorkerPool {
   // Threads that have not finished the current job yet.
   alignas(64) std::atomic<std::uint32_t> pending_{0};
   std::atomic<bool> stopping_{false};
-  std::vector<std::thread> threads_;
+  std::vector<std::jthread> threads_;
 };
 
 }  // namespace core::video

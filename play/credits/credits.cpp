@@ -14,7 +14,6 @@ namespace {
 constexpr const char* kLinesFile = "/credits.txt";
 constexpr const char* kCinema = "cinemas/credits.mp4";
 constexpr const char* kMusic = "sounds/musics/credits.ogg";
-constexpr const char* kNextPlay = "META";
 constexpr std::uint8_t kGrey = 240;
 constexpr double kPixelsPerSecond = 37.0;
 
@@ -23,7 +22,7 @@ constexpr double kPixelsPerSecond = 37.0;
 low::Status Scroll::Start(core::Context& ctx, state::States& st) {
   ctx_ = &ctx;
   st_ = &st;
-  st.Control->NextPlay = kNextPlay;
+  st.Control->NextPlay = state::kMetaPlay;
 
   auto read = low::ReadStrings(ctx.LangFullDir() + kLinesFile);
   if (!read) return std::unexpected(std::move(read.error()));

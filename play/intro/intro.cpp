@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/low/version.hpp"
 #include "play/font/font.hpp"
 #include "play/state/screen_keys.hpp"
 
@@ -17,10 +18,9 @@ constexpr const char* kQuoteKey = "quote";
 constexpr const char* kProductLogo = "animages/intro/glimmerstray.png";
 constexpr const char* kMakerLogo = "animages/intro/tovanitemin.png";
 constexpr const char* kIntroSound = "sounds/intro/tovanite_devoravu.ogg";
-constexpr const char* kNextPlay = "META";
 constexpr const char* kEnshapedWith = "Enshaped with";
 // The version line: the product's name and version.
-constexpr const char* kVersionLine = "Glimmerstray 1.0.2";
+const std::string kVersionLine = std::string("Glimmerstray ") + low::kVersion;
 // The web-address line: the project has no web address, and an empty text draws nothing.
 constexpr const char* kWebLine = "";
 
@@ -57,7 +57,7 @@ low::Status Sequence::Start(core::Context& ctx, state::States& st) {
   ctx_ = &ctx;
   st_ = &st;
   if (auto merged = ctx.LangAddFile(kStringTable); !merged) return merged;
-  st.Control->NextPlay = kNextPlay;
+  st.Control->NextPlay = state::kMetaPlay;
 
   auto product = ctx.LoadAnimage(kProductLogo);
   if (!product) return std::unexpected(std::move(product.error()));

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "core/input/keys.hpp"
 #include "core/low/files.hpp"
-#include "play/meta/shared.hpp"
 #include "play/state/screen_keys.hpp"
 
 namespace play::meta {
@@ -39,11 +39,11 @@ std::optional<Window> HelpWindow::pass() {
   }
   Local& local = localOf(*st_);
   // Space and Escape on one pass: the page turns, then the window is left.
-  if (ctx_->PollKey(kKeySpace)) {
+  if (ctx_->PollKey(core::input::kKeySpace)) {
     page_ = (page_ + 1) % pages_.size();
     playEffect(*ctx_, local.sndTurnover);
   }
-  if (ctx_->PollKey(kKeyEscape)) {
+  if (ctx_->PollKey(core::input::kKeyEscape)) {
     playEffect(*ctx_, local.sndUnselect);
     return Window::Menu;
   }

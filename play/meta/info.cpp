@@ -1,5 +1,6 @@
 #include "play/meta/info.hpp"
 
+#include "core/input/keys.hpp"
 #include "play/meta/shared.hpp"
 #include "play/state/screen_keys.hpp"
 
@@ -54,7 +55,7 @@ std::optional<Window> InfoWindow::pass() {
     st_.Control->Terminate = true;
     return Window::None;
   }
-  if (ctx_.PollKey(kKeyEscape)) {
+  if (ctx_.PollKey(core::input::kKeyEscape)) {
     playEffect(ctx_, localOf(st_).sndUnselect);
     return Window::Menu;
   }

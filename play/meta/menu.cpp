@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "core/input/keys.hpp"
 #include "play/font/font.hpp"
 #include "play/meta/shared.hpp"
 #include "play/state/screen_keys.hpp"
@@ -11,29 +12,19 @@ namespace play::meta {
 
 namespace {
 
+namespace input = core::input;
+
 constexpr std::uint8_t kHintGrey = 176;
 // Every item's box is this wide, whatever its label.
 constexpr std::int64_t kItemWidth = 144;
 
 // The letter keys: when several are pressed on one pass, the last wins.
 constexpr std::array<std::pair<std::int64_t, Item>, 5> kItemLetters{{
-    {12, Item::Info},     // I
-    {19, Item::Play},     // P
-    {11, Item::Help},     // H
-    {6, Item::Credits},   // C
-    {20, Item::Quit},     // Q
-}};
-
-struct Direction {
-  std::string_view name;
-  std::int64_t arrow;
-  std::int64_t keypad;
-};
-constexpr std::array<Direction, 4> kDirections{{
-    {"right", 79, 94},
-    {"left", 80, 92},
-    {"down", 81, 90},
-    {"up", 82, 96},
+    {input::kKeyI, Item::Info},
+    {input::kKeyP, Item::Play},
+    {input::kKeyH, Item::Help},
+    {input::kKeyC, Item::Credits},
+    {input::kKeyQ, Item::Quit},
 }};
 
 }  // namespace
@@ -51,9 +42,17 @@ void drawFramedCenteredStr(core::Context& ctx, std::int64_t cx, std::int64_t cy,
   drawCenteredStr(ctx, font::kMetaFont, cx, cy, text);
 }
 
-bool pollKeyMove(core::Context& ctx, std::string_view dir) {
-  for (const auto& direction : kDirections)
-    if (direction.name == dir) return ctx.PollKeys({direction.arrow, direction.keypad});
+bool pollKeyMove(core::Context& ctx, Direction dir) {
+  switch (dir) {
+    case Direction::Right:
+      return ctx.PollKeys({input::kKeyRight, input::kKeyKeypad6});
+    case Direction::Left:
+      return ctx.PollKeys({input::kKeyLeft, input::kKeyKeypad4});
+    case Direction::Down:
+      return ctx.PollKeys({input::kKeyDown, input::kKeyKeypad2});
+    case Direction::Up:
+      return ctx.PollKeys({input::kKeyUp, input::kKeyKeypad8});
+  }
   return false;
 }
 
@@ -132,26 +131,26 @@ std::optional<Window> MenuWindow::handleKeys() {
     }
   }
 
-  if (pollKeyMove(ctx_, "left")) {
+  if (pollKeyMove(ctx_, Direction::Left)) {
     setVerseByIndex(st_, local_.iSelVerse - 1);
     playEffect(ctx_, local_.sndChooseVerse);
   }
-  if (pollKeyMove(ctx_, "right")) {
+  if (pollKeyMove(ctx_, Direction::Right)) {
     setVerseByIndex(st_, local_.iSelVerse + 1);
     playEffect(ctx_, local_.sndChooseVerse);
   }
   // Up and down stop at the ends of the list, silently.
-  if (pollKeyMove(ctx_, "up") && sel_ != Item::Info) {
+  if (pollKeyMove(ctx_, Direction::Up) && sel_ != Item::Info) {
     playEffect(ctx_, local_.sndChooseItem);
     sel_ = static_cast<Item>(static_cast<int>(sel_) - 1);
   }
-  if (pollKeyMove(ctx_, "down") && sel_ != Item::Quit) {
+  if (pollKeyMove(ctx_, Direction::Down) && sel_ != Item::Quit) {
     playEffect(ctx_, local_.sndChooseItem);
     sel_ = static_cast<Item>(static_cast<int>(sel_) + 1);
   }
 
   // Keypad Enter counts only when Return was not pressed.
-  if (!ctx_.PollKey(kKeyReturn) && !ctx_.PollKey(kKeyKeypadEnter)) return std::nullopt;
+  if (!ctx_.PollKey(input::kKeyReturn) && !ctx_.PollKey(input::kKeyKeypadEnter)) return std::nullopt;
   switch (sel_) {
     case Item::Info:
       playEffect(ctx_, local_.sndSelect);
@@ -160,10 +159,10 @@ std::optional<Window> MenuWindow::handleKeys() {
       playEffect(ctx_, local_.sndSelect);
       return Window::Help;
     case Item::Play:
-      st_.Control->NextPlay = "VERSE";
+      st_.Control->NextPlay = state::kVersePlay;
       return Window::None;
     case Item::Credits:
-      st_.Control->NextPlay = "CREDITS";
+      st_.Control->NextPlay = state::kCreditsPlay;
       return Window::None;
     case Item::Quit:
       st_.Control->Terminate = true;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/context.hpp"
 #include "play/meta/local.hpp"
@@ -21,10 +20,13 @@ void drawCenteredStr(core::Context& ctx, core::video::Font font, std::int64_t cx
 void drawFramedCenteredStr(core::Context& ctx, std::int64_t cx, std::int64_t cy, std::int64_t fw, std::int64_t fh,
                            const std::string& text, bool active);
 
-// Whether either key of a direction ("left", "right", "up", "down") was
-// pressed, the arrow or its keypad twin; both presses are consumed. Any other
-// name reads false.
-bool pollKeyMove(core::Context& ctx, std::string_view dir);
+// The ways the arrow keys move: left and right through the verses, up and
+// down through the items.
+enum class Direction { Right, Left, Down, Up };
+
+// Whether either key of `dir` was pressed, the arrow or its keypad twin; both
+// presses are consumed.
+bool pollKeyMove(core::Context& ctx, Direction dir);
 
 // The menu window, one pass at a time: draws the title, the selected verse
 // with its arrows, the five items and the hint, then handles the keys.

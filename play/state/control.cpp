@@ -7,7 +7,7 @@ namespace play::state {
 namespace low = core::low;
 
 low::Status Control::Init() {
-  CurrPlay = "INTRO";
+  CurrPlay = kIntroPlay;
   if (auto read = low::DecodeJSON(kVerseIdFile, SelVerseId); !read)
     return low::fail(std::move(read.error()), std::string("Cannot load verse Id from '") + kVerseIdFile + "': ");
   return {};

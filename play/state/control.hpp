@@ -11,6 +11,12 @@ namespace play::state {
 
 inline constexpr const char* kVerseIdFile = "states/verse.json";
 
+// The plays by the names they hand over with (Control::CurrPlay, NextPlay).
+inline constexpr const char* kIntroPlay = "INTRO";
+inline constexpr const char* kMetaPlay = "META";
+inline constexpr const char* kVersePlay = "VERSE";
+inline constexpr const char* kCreditsPlay = "CREDITS";
+
 // The run's control record, kept across plays.
 struct Control {
   std::string SelVerseId;  // the selected verse: its folder name under "verses"

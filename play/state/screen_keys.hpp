@@ -3,12 +3,13 @@
 #include <cstdint>
 
 #include "core/context.hpp"
+#include "core/input/keys.hpp"
 #include "play/state/control.hpp"
 
 namespace play::state {
 
-// F10's scancode: it ends the run from every screen.
-inline constexpr std::int64_t kQuitKey = 67;
+// F10 ends the run from every screen.
+inline constexpr std::int64_t kQuitKey = core::input::kKeyF10;
 
 // The key test at the end of a pass of a screen that any key leaves: F10
 // pressed since the last engine step sets Terminate; any key held as of that

@@ -1,6 +1,6 @@
 #include "play/verse/catalogue.hpp"
 
-#include "play/verse/folder.hpp"
+#include "core/low/folder.hpp"
 #include "play/verse/loader.hpp"
 
 namespace play::verse {
@@ -12,7 +12,7 @@ constexpr const char* kVersesFolder = "verses";
 }
 
 low::Result<std::vector<VerseInfo>> LoadAllVerseInfos(core::Context& ctx) {
-  Folder verses(kVersesFolder);
+  low::Folder verses(kVersesFolder);
   if (!verses.isOpen()) return low::fail(std::string("Cannot open 'verses': ") + verses.openError());
   auto names = verses.names();
   if (!names) return low::fail(std::move(names.error()), "Cannot get verses' dirnames: ");
@@ -21,7 +21,7 @@ low::Result<std::vector<VerseInfo>> LoadAllVerseInfos(core::Context& ctx) {
   std::vector<VerseInfo> infos;
   for (const auto& name : *names) {
     const std::string path = std::string(kVersesFolder) + "/" + name;
-    auto folder = isFolder(path);
+    auto folder = low::IsFolder(path);
     if (!folder) return low::fail(std::move(folder.error()), "Cannot open '" + path + "': ");
     if (!*folder) return low::fail("'" + path + "' is not a dir");
     auto info = loadVerseInfo(ctx, name);

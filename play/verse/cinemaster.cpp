@@ -6,14 +6,8 @@ namespace play::verse {
 
 namespace low = core::low;
 
-low::Status Cinemaster::Start(core::Context& c, state::States& s) {
-  ctx = &c;
-  st = &s;
-  return {};
-}
-
 low::Status Cinemaster::Do() {
-  const Local& local = *st->Local.get<Local>();
+  const Local& local = this->local();
   // The fraction is the one the transit master left in the previous pass: it runs after this master.
   if (local.Mode == PlayModeTransit && local.TransitStage == kTransitFading)
     ctx->DrawCinemaTransit(local.TransitLambda, local.TransitRectCenter, local.TransitRectWidth);
@@ -21,7 +15,5 @@ low::Status Cinemaster::Do() {
     ctx->DrawCinemaSingle();
   return {};
 }
-
-low::Status Cinemaster::Stop() { return {}; }
 
 }  // namespace play::verse

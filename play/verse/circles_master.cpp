@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/input/keys.hpp"
 #include "core/low/text.hpp"
 #include "play/verse/local.hpp"
 
@@ -10,10 +11,7 @@ namespace play::verse {
 
 namespace {
 
-constexpr std::int64_t kKeyC = 6;
-constexpr std::int64_t kKeyM = 16;
-constexpr std::uint64_t kPrimary = 0;
-constexpr std::uint64_t kSecondary = 2;
+namespace input = core::input;
 
 constexpr std::int64_t kOpeningMs = 200;
 constexpr double kOverlayAlpha = 224;
@@ -24,7 +22,7 @@ constexpr std::int64_t kPointingRadius = 32;
 // C, then M, then the secondary button; the first pressed one wins and the
 // later ones stay unread.
 bool toggleAsked(core::Context& ctx) {
-  return ctx.PollKey(kKeyC) || ctx.PollKey(kKeyM) || ctx.PollBtn(kSecondary);
+  return ctx.PollKey(input::kKeyC) || ctx.PollKey(input::kKeyM) || ctx.PollBtn(input::kButtonSecondary);
 }
 
 void ring(core::Context& ctx, std::int64_t x, std::int64_t y, std::int64_t r, std::uint8_t grey) {
@@ -33,28 +31,19 @@ void ring(core::Context& ctx, std::int64_t x, std::int64_t y, std::int64_t r, st
 
 }  // namespace
 
-core::low::Status CirclesMaster::Start(core::Context& context, state::States& states) {
-  ctx = &context;
-  st = &states;
-  return {};
-}
-
-core::low::Status CirclesMaster::Stop() { return {}; }
-
 core::low::Status CirclesMaster::Do() {
-  Local* local = st->Local.get<Local>();
-  if (local == nullptr || !local->Verse) return {};
+  Local& local = this->local();
 
-  if (local->Mode == PlayModeLook) {
+  if (local.Mode == PlayModeLook) {
     if (toggleAsked(*ctx)) {
-      local->Mode = PlayModeCircles;
+      local.Mode = PlayModeCircles;
       stage = 0;
       stageStart = ctx->GetTime();
     }
     // The map shows from the next pass; a toggle in this pass must not close it.
     return {};
   }
-  if (local->Mode != PlayModeCircles) return {};
+  if (local.Mode != PlayModeCircles) return {};
 
   double t = 1;
   if (stage == 0) {
@@ -63,15 +52,15 @@ core::low::Status CirclesMaster::Do() {
       stage = 1;
     else
       t = core::low::CubicTrans(static_cast<double>(elapsed) / kOpeningMs);
-    local->Cursor = CursorNone;
+    local.Cursor = CursorNone;
   } else {
-    local->Cursor = CursorHand;
+    local.Cursor = CursorHand;
   }
 
   const std::int64_t w = ctx->VideoW(), h = ctx->VideoH();
   ctx->DrawRect(-(w >> 1), -(h >> 1), w, h, 0, 0, 0, static_cast<std::uint8_t>(kOverlayAlpha * t), true);
 
-  const Verse& verse = *local->Verse;
+  const Verse& verse = *local.Verse;
   const Place* pointed = nullptr;
   for (std::size_t i = 0; i < verse.Places.size(); ++i) {
     const double r = static_cast<double>(i) * kRingSpacing * t;
@@ -84,11 +73,11 @@ core::low::Status CirclesMaster::Do() {
       const double angle = 2 * std::numbers::pi * static_cast<double>(j) / n;
       const auto x = static_cast<std::int64_t>(std::sin(angle) * r);
       const auto y = -static_cast<std::int64_t>(std::cos(angle) * r);
-      if (!local->Places.contains(place.Info.Id)) {
+      if (!local.Places.contains(place.Info.Id)) {
         ctx->DrawAnimage(verse.HiddenPlacePic, x, y, true, true);
         continue;
       }
-      if (place.Info.Id == local->Place) {
+      if (place.Info.Id == local.Place) {
         ctx->DrawAnimage(place.PicHere, x, y, true, true);
         ring(*ctx, x, y, 36, 240);
         ring(*ctx, x, y, 39, 224);
@@ -99,17 +88,17 @@ core::low::Status CirclesMaster::Do() {
       }
       if (stage == 1 && ctx->PosInCircle(x, y, kPointingRadius)) {
         pointed = &place;
-        local->Hover = textIn(place.Info.Title, ctx->LangId());
-        local->Cursor = CursorZoomin;
+        local.Hover = textIn(place.Info.Title, ctx->LangId());
+        local.Cursor = CursorZoomin;
       }
     }
   }
 
-  if (toggleAsked(*ctx)) local->Mode = PlayModeLook;
+  if (toggleAsked(*ctx)) local.Mode = PlayModeLook;
 
   // While the map opens a primary press is left to the masters after this one.
-  if (stage == 1 && ctx->PollBtn(kPrimary) && pointed != nullptr && pointed->Info.Id != local->Place)
-    local->Transit(pointed->Info.Id, {0, 0}, -1);
+  if (stage == 1 && ctx->PollBtn(input::kButtonPrimary) && pointed != nullptr && pointed->Info.Id != local.Place)
+    local.Transit(pointed->Info.Id, {0, 0}, -1);
   return {};
 }
 

@@ -2,10 +2,7 @@
 
 #include <cstdint>
 
-#include "core/context.hpp"
-#include "core/low/error.hpp"
-#include "play/master/master.hpp"
-#include "play/state/control.hpp"
+#include "play/verse/verse_master.hpp"
 
 namespace play::verse {
 
@@ -14,17 +11,12 @@ namespace play::verse {
 // out over 200 ms; once open, pointing at a found place captions it and a
 // primary press on another found place than the current one cross-fades there.
 // C, M or the secondary button close it at once.
-class CirclesMaster : public master::Master {
+class CirclesMaster : public VerseMaster {
  public:
   // One pass: opens, draws, points, closes and chooses. Never fails.
   core::low::Status Do() override;
-  // Keeps the engine and the play state (its Local holds the visit's record).
-  core::low::Status Start(core::Context& ctx, state::States& st) override;
-  core::low::Status Stop() override;
 
  private:
-  core::Context* ctx = nullptr;
-  state::States* st = nullptr;
   std::int64_t stage = 0;       // 0 while opening, 1 once open
   std::int64_t stageStart = 0;  // engine milliseconds of the opening
 };

@@ -3,13 +3,14 @@
 #include <string>
 #include <utility>
 
+#include "play/font/font.hpp"
+
 namespace play::verse {
 
 namespace low = core::low;
 
 namespace {
 
-constexpr core::video::Font kHoverFont = 5;
 // The caption's top-left corner from the pointer.
 constexpr std::int64_t kCaptionOffset = 8;
 constexpr std::uint8_t kCaptionShade = 160;
@@ -37,8 +38,7 @@ std::string heldTitle(const Verse& verse, const std::string& thing, const std::s
 }  // namespace
 
 low::Status CursorMaster::Start(core::Context& c, state::States& s) {
-  ctx = &c;
-  st = &s;
+  (void)VerseMaster::Start(c, s);
   for (std::size_t kind = 0; kind < kCursorPictures.size(); ++kind) {
     if (kCursorPictures[kind] == nullptr) continue;
     auto picture = ctx->LoadAnimage(std::string(kCursorFolder) + kCursorPictures[kind] + ".png");
@@ -49,7 +49,7 @@ low::Status CursorMaster::Start(core::Context& c, state::States& s) {
 }
 
 low::Status CursorMaster::Do() {
-  Local& local = *st->Local.get<Local>();
+  Local& local = this->local();
   if (showsPointer(local.Mode)) {
     const auto [mx, my] = ctx->MousePos();
     const Verse& verse = *local.Verse;
@@ -62,13 +62,11 @@ low::Status CursorMaster::Do() {
 
     const std::string caption = local.Thing.empty() ? local.Hover : heldTitle(verse, local.Thing, ctx->LangId());
     if (!caption.empty())
-      ctx->DrawStr(kHoverFont, caption, mx + kCaptionOffset, my + kCaptionOffset, true, 255, 255, 255, kCaptionShade);
+      ctx->DrawStr(font::kHoverFont, caption, mx + kCaptionOffset, my + kCaptionOffset, true, 255, 255, 255, kCaptionShade);
   }
   if (local.Mode == PlayModeLook) local.Cursor = CursorLook;
   local.Hover.clear();
   return {};
 }
-
-low::Status CursorMaster::Stop() { return {}; }
 
 }  // namespace play::verse

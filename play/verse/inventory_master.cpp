@@ -1,14 +1,12 @@
 #include "play/verse/inventory_master.hpp"
 
-#include "play/verse/local.hpp"
+#include "core/input/keys.hpp"
 
 namespace play::verse {
 
 namespace {
 
-constexpr std::int64_t kKeyI = 12;
-constexpr std::int64_t kKeyDown = 81, kKeyUp = 82, kKeypad2 = 90, kKeypad8 = 96;
-constexpr std::uint64_t kPrimary = 0;
+namespace input = core::input;
 
 constexpr std::int64_t kCell = 96;
 constexpr std::int64_t kSlot = 72;
@@ -17,7 +15,7 @@ constexpr std::uint8_t kShade = 192;  // overlay and empty slots
 constexpr std::uint8_t kFrameAlpha = 224;
 
 // I, or else any wheel movement; the wheel stays unread after I.
-bool openAsked(core::Context& ctx) { return ctx.PollKey(kKeyI) || ctx.PollWheel() != 0; }
+bool openAsked(core::Context& ctx) { return ctx.PollKey(input::kKeyI) || ctx.PollWheel() != 0; }
 
 }  // namespace
 
@@ -31,8 +29,7 @@ SlotGrid slotGridFor(std::int64_t videoW, std::int64_t videoH) {
 }
 
 core::low::Status InventoryMaster::Start(core::Context& context, state::States& states) {
-  ctx = &context;
-  st = &states;
+  (void)VerseMaster::Start(context, states);
   const SlotGrid grid = slotGridFor(ctx->VideoW(), ctx->VideoH());
   ncols = grid.ncols;
   nrows = grid.nrows;
@@ -42,30 +39,27 @@ core::low::Status InventoryMaster::Start(core::Context& context, state::States& 
   return {};
 }
 
-core::low::Status InventoryMaster::Stop() { return {}; }
-
 core::low::Status InventoryMaster::Do() {
-  Local* local = st->Local.get<Local>();
-  if (local == nullptr || !local->Verse) return {};
+  Local& local = this->local();
   // An opening pass ends there: the grid shows from the next pass, and the
   // wheel movement that opened it does not scroll it.
-  switch (local->Mode) {
+  switch (local.Mode) {
     case PlayModeLook: {
-      const auto& circles = local->Verse->PlaceId2Circle;
-      const auto circle = circles.find(local->Place);
+      const auto& circles = local.Verse->PlaceId2Circle;
+      const auto circle = circles.find(local.Place);
       if (circle == circles.end() || circle->second == 0) return {};
-      if (openAsked(*ctx)) local->Mode = PlayModeInventory;
+      if (openAsked(*ctx)) local.Mode = PlayModeInventory;
       return {};
     }
     case PlayModeTalk:
       if (openAsked(*ctx)) {
-        local->Mode = PlayModeTalkInventory;
-        local->Thing.clear();
+        local.Mode = PlayModeTalkInventory;
+        local.Thing.clear();
       }
       return {};
     case PlayModeInventory:
     case PlayModeTalkInventory:
-      gridPass(*local);
+      gridPass(local);
       return {};
     default:
       return {};
@@ -101,7 +95,7 @@ void InventoryMaster::gridPass(Local& local) {
       if (hovered) {
         local.Hover = textIn(thing->Info.Title, ctx->LangId());
         local.Cursor = CursorTake;
-        if (ctx->PollBtn(kPrimary)) {
+        if (ctx->PollBtn(input::kButtonPrimary)) {
           if (shown == PlayModeTalkInventory) {
             local.Thing = thing->Info.Id;
             local.Mode = PlayModeTalk;
@@ -115,13 +109,13 @@ void InventoryMaster::gridPass(Local& local) {
   }
 
   // A press on a thing has already decided where the pass goes.
-  if (local.Mode == shown && (ctx->PollKey(kKeyI) || ctx->PosOnEdge()))
+  if (local.Mode == shown && (ctx->PollKey(input::kKeyI) || ctx->PosOnEdge()))
     local.Mode = shown == PlayModeTalkInventory ? PlayModeTalk : PlayModeLook;
 
   // Scrolling runs also in a pass that closed the grid.
   const std::int64_t wheel = ctx->PollWheel();
-  if ((wheel < 0 || ctx->PollKeys({kKeyDown, kKeypad2})) && winstart + nrows * ncols < count) winstart += ncols;
-  if ((wheel > 0 || ctx->PollKeys({kKeyUp, kKeypad8})) && winstart >= ncols) winstart -= ncols;
+  if ((wheel < 0 || ctx->PollKeys({input::kKeyDown, input::kKeyKeypad2})) && winstart + nrows * ncols < count) winstart += ncols;
+  if ((wheel > 0 || ctx->PollKeys({input::kKeyUp, input::kKeyKeypad8})) && winstart >= ncols) winstart -= ncols;
 }
 
 void InventoryMaster::drawSlotFrame(std::int64_t x, std::int64_t y, bool bright) {

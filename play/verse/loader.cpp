@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "core/context.hpp"
+#include "core/low/folder.hpp"
 #include "core/low/json.hpp"
 #include "core/low/text.hpp"
-#include "play/verse/folder.hpp"
 
 namespace play::verse {
 
@@ -39,7 +39,7 @@ using PortalPaths = std::map<std::string, std::string>;
 
 low::Status loadPortals(const std::string& placeFolder, Place& place, PortalPaths& portalPaths) {
   const std::string folder = placeFolder + kPortals;
-  Folder dir(folder);
+  low::Folder dir(folder);
   if (!dir.isOpen()) {
     if (dir.missing()) return {};
     return low::fail("Cannot open portals dir '" + folder + "': " + dir.openError());
@@ -118,7 +118,7 @@ low::Status loadPlace(core::Context& ctx, Verse& verse, std::int64_t circle, con
 low::Status loadCircles(core::Context& ctx, Verse& verse, const std::string& vId, PortalPaths& portalPaths) {
   for (std::int64_t circle = 0;; ++circle) {
     const std::string folder = kVerses + vId + "/" + kPlaces + "/" + std::to_string(circle) + "/";
-    Folder dir(folder);
+    low::Folder dir(folder);
     if (!dir.isOpen()) {
       if (dir.missing()) return {};
       return low::fail("Cannot open circle dir '" + folder + "': " + dir.openError());
@@ -169,7 +169,7 @@ constexpr PortalSoundFolder kOpenSounds{"portals/open", "Cannot open portal open
 low::Status loadPortalSounds(core::Context& ctx, const std::string& soundsFolder, const PortalSoundFolder& kind,
                              std::vector<core::audio::Sound*>& sounds) {
   const std::string folder = soundsFolder + kind.path + "/";
-  Folder dir(folder);
+  low::Folder dir(folder);
   if (!dir.isOpen()) return low::fail(kind.cannotOpen + folder + "'");
   auto names = dir.names();
   if (!names) return low::fail("Cannot get filenames in '" + folder + "'");

@@ -3,23 +3,23 @@
 #include <algorithm>
 #include <random>
 
+#include "core/input/keys.hpp"
 #include "core/low/random.hpp"
 #include "core/low/text.hpp"
+#include "play/font/font.hpp"
 #include "play/verse/zone_labels.hpp"
 #include "play/verse/zone_under_mouse.hpp"
 
 namespace play::verse {
 
 namespace low = core::low;
+namespace input = core::input;
 
 namespace {
 
-constexpr std::uint64_t kPrimaryButton = 0;
-constexpr std::uint64_t kSecondaryButton = 2;
-constexpr core::video::Font kPhraseFont = 6;
 constexpr const char* kClosedPortalCaption = "> ??? <";
-const std::vector<std::int64_t> kScrollUpKeys{82, 96};    // Up, keypad 8
-const std::vector<std::int64_t> kScrollDownKeys{81, 90};  // Down, keypad 2
+const std::vector<std::int64_t> kScrollUpKeys{input::kKeyUp, input::kKeyKeypad8};
+const std::vector<std::int64_t> kScrollDownKeys{input::kKeyDown, input::kKeyKeypad2};
 
 constexpr std::int64_t kFadeInMs = 300;
 constexpr std::int64_t kLighteningMs = 500;
@@ -66,14 +66,8 @@ std::string portalSpeechPath(const std::string& verseId, const std::string& lang
   return "verses/" + verseId + "/speeches/" + langId + "/portals/" + portalId + ".ogg";
 }
 
-core::low::Status PortalsMaster::Start(core::Context& engine, state::States& states) {
-  ctx = &engine;
-  st = &states;
-  return {};
-}
-
 core::low::Status PortalsMaster::Do() {
-  Local& local = *st->Local.get<Local>();
+  Local& local = this->local();
   switch (local.Mode) {
     case PlayModeLook:
       return portalUnderMouse(local);
@@ -107,7 +101,7 @@ core::low::Status PortalsMaster::portalUnderMouse(Local& local) {
     const bool known = destination != verse.PlaceId2Place.end();
     local.Hover = "> " + (known ? textIn(destination->second->Info.Title, ctx->LangId()) : std::string()) + " <";
     local.Cursor = CursorZoominShine;
-    if (ctx->PollBtn(kPrimaryButton))
+    if (ctx->PollBtn(input::kButtonPrimary))
       local.Transit(hovered->Destination, {hovered->RectCenter[0], hovered->RectCenter[1]}, hovered->RectWidth);
     return {};
   }
@@ -121,7 +115,7 @@ core::low::Status PortalsMaster::portalUnderMouse(Local& local) {
     return {};
   }
   local.Cursor = CursorTalkShine;
-  if (ctx->PollBtn(kPrimaryButton)) startDialogue(local, *hovered);
+  if (ctx->PollBtn(input::kButtonPrimary)) startDialogue(local, *hovered);
   return {};
 }
 
@@ -129,7 +123,7 @@ void PortalsMaster::startDialogue(Local& local, const Portal& hovered) {
   portal = &hovered;
   things.assign(hovered.Phrases.size(), std::string());
   stageStart = ctx->GetTime();
-  stage = 0;
+  stage = DialogueStage::FadeIn;
   sound = nullptr;
   if (const auto& loops = local.Verse->PortalLoopSounds; !loops.empty()) {
     core::audio::Sound* chosen = randomSound(loops);
@@ -143,7 +137,7 @@ void PortalsMaster::dialoguePass(Local& local) {
   if (portal == nullptr) return;
   const StageLook look = stepStage(local, ctx->GetTime());
 
-  if (stage <= 1 && ctx->PollBtn(kSecondaryButton)) {
+  if ((stage == DialogueStage::FadeIn || stage == DialogueStage::Talk) && ctx->PollBtn(input::kButtonSecondary)) {
     if (sound != nullptr) (void)ctx->StopSound(sound);
     local.Thing.clear();
     local.Mode = PlayModeLook;
@@ -156,23 +150,23 @@ void PortalsMaster::dialoguePass(Local& local) {
   // Judged on what the phrases held before this pass's presses.
   const bool unlocked = allAnswered();
 
-  if (stage != 1) {
+  if (stage != DialogueStage::Talk) {
     scrollShiftY = 0;
   } else if (local.Mode == PlayModeTalk) {
-    const std::int64_t line = ctx->FontHeight(kPhraseFont);
+    const std::int64_t line = ctx->FontHeight(font::kPhraseFont);
     if (ctx->PollKeys(kScrollUpKeys)) scrollShiftY += line;
     if (ctx->PollKeys(kScrollDownKeys)) scrollShiftY -= line;
   }
 
   drawPhrases(local, look);
 
-  if (stage == 1 && unlocked) {
+  if (stage == DialogueStage::Talk && unlocked) {
     if (sound != nullptr) (void)ctx->StopSound(sound);
     local.Thing.clear();
     local.Portals.insert(portal->Id);
     local.Places.insert(portal->Destination);
     local.Mode = PlayModeOpening;
-    stage = 2;
+    stage = DialogueStage::Lightening;
     stageStart = ctx->GetTime();
   }
 }
@@ -180,25 +174,28 @@ void PortalsMaster::dialoguePass(Local& local) {
 PortalsMaster::StageLook PortalsMaster::stepStage(Local& local, std::int64_t now) {
   bool slidOut = false;
   switch (stage) {
-    case 0:
-      if (now - stageStart > kFadeInMs) stage = 1;
+    case DialogueStage::FadeIn:
+      if (now - stageStart > kFadeInMs) stage = DialogueStage::Talk;
       break;
-    case 2:
+    case DialogueStage::Talk:
+      // Left once every phrase holds its answer, after the phrases of the pass.
+      break;
+    case DialogueStage::Lightening:
       if (now - stageStart > kLighteningMs) {
         const std::string speech = portalSpeechPath(local.Verse->Info.Id, ctx->LangId(), portal->Id);
         if (!speech.empty()) (void)ctx->LoadPlaySpeech(speech);
-        stage = 3;
+        stage = DialogueStage::Speech;
       }
       break;
-    case 3:
-      if (ctx->PollBtn(kPrimaryButton)) {
+    case DialogueStage::Speech:
+      if (ctx->PollBtn(input::kButtonPrimary)) {
         if (const auto& opens = local.Verse->PortalOpenSounds; !opens.empty()) (void)ctx->PlaySound(randomSound(opens));
         (void)ctx->StopSpeech();
-        stage = 4;
+        stage = DialogueStage::SlideOut;
         stageStart = now;
       }
       break;
-    case 4:
+    case DialogueStage::SlideOut:
       if (now - stageStart > kSlideOutMs) {
         local.Transit(portal->Destination, {portal->RectCenter[0], portal->RectCenter[1]}, portal->RectWidth);
         slidOut = true;
@@ -206,29 +203,29 @@ PortalsMaster::StageLook PortalsMaster::stepStage(Local& local, std::int64_t now
       break;
   }
 
-  local.Cursor = stage == 1 ? (local.Thing.empty() ? CursorHand : CursorUse) : CursorNone;
+  local.Cursor = stage == DialogueStage::Talk ? (local.Thing.empty() ? CursorHand : CursorUse) : CursorNone;
   // The pass that ends a stage shows the next one's values; the last stage ends fully out.
   const auto fraction = [elapsed = static_cast<double>(now - stageStart)](std::int64_t duration) {
     return low::CubicTrans(elapsed / static_cast<double>(duration));
   };
   switch (stage) {
-    case 0: {
+    case DialogueStage::FadeIn: {
       const double lambda = fraction(kFadeInMs);
       return {lambda, 0, byteOf(kTalkAlpha * lambda), byteOf(kTalkGrey * lambda)};
     }
-    case 1:
+    case DialogueStage::Talk:
       return {0, 0, kTalkAlpha, kTalkGrey};
-    case 2: {
+    case DialogueStage::Lightening: {
       const double lambda = fraction(kLighteningMs);
       return {lambda, byteOf(kLightGrey * lambda), kTalkAlpha, byteOf(kTalkGrey * (1 - lambda) + kSpeechGrey * lambda)};
     }
-    case 3:
+    case DialogueStage::Speech:
       return {0, kLightGrey, kTalkAlpha, kSpeechGrey};
-    default: {
-      const double lambda = slidOut ? 1 : fraction(kSlideOutMs);
-      return {lambda, kLightGrey, byteOf(kTalkAlpha * (1 - lambda)), kSpeechGrey};
-    }
+    case DialogueStage::SlideOut:
+      break;
   }
+  const double lambda = slidOut ? 1 : fraction(kSlideOutMs);
+  return {lambda, kLightGrey, byteOf(kTalkAlpha * (1 - lambda)), kSpeechGrey};
 }
 
 bool PortalsMaster::allAnswered() const {
@@ -243,25 +240,25 @@ void PortalsMaster::drawPhrases(Local& local, const StageLook& look) {
   const std::int64_t cy = ctx->VideoH() / 2;
   const std::int64_t left = -cx + kMargin;
   const std::string langId = ctx->LangId();
-  const bool talking = local.Mode == PlayModeTalk && stage == 1;
+  const bool talking = local.Mode == PlayModeTalk && stage == DialogueStage::Talk;
   const std::int64_t mouseY = ctx->MousePos().second;
 
   std::int64_t y = scrollShiftY - cy + kMargin;
   for (std::size_t i = 0; i < things.size(); ++i) {
     const std::string& text = shownText(portal->Phrases[i], things[i], langId);
-    const core::StrImage& plain = pictures.plain(*ctx, i, text, look.textGrey, kPhraseFont, w - 2 * kMargin);
+    const core::StrImage& plain = pictures.plain(*ctx, i, text, look.textGrey, font::kPhraseFont, w - 2 * kMargin);
     if (talking && mouseY >= y && mouseY < y + plain.h) {
       ctx->DrawStrImage(pictures.highlight(*ctx, i, kHighlightGrey).txtimg.get(), left, y, 0);
       local.Cursor = local.Thing.empty() ? CursorZone : CursorUseon;
       // With nothing held this takes back what the phrase was given; the inventory keeps it either way.
-      if (ctx->PollBtn(kPrimaryButton)) {
+      if (ctx->PollBtn(input::kButtonPrimary)) {
         things[i] = local.Thing;
         local.Thing.clear();
       }
-    } else if (stage == 0) {
+    } else if (stage == DialogueStage::FadeIn) {
       const double rising = static_cast<double>(y) * look.lambda + static_cast<double>(cy) * (1 - look.lambda);
       ctx->DrawStrImage(plain.txtimg.get(), left, static_cast<std::int64_t>(rising), 0);
-    } else if (stage == 4) {
+    } else if (stage == DialogueStage::SlideOut) {
       const double side = i % 2 == 0 ? 1 : -1;  // even phrases slide right, odd ones left
       const double offset = side * static_cast<double>(w) * look.lambda;
       ctx->DrawStrImage(plain.txtimg.get(), static_cast<std::int64_t>(offset) + left, y, 0);

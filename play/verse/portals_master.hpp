@@ -4,13 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/context.hpp"
-#include "core/low/error.hpp"
-#include "play/master/master.hpp"
-#include "play/state/control.hpp"
 #include "play/verse/content.hpp"
-#include "play/verse/local.hpp"
 #include "play/verse/phrase_pictures.hpp"
+#include "play/verse/verse_master.hpp"
 
 namespace play::verse {
 
@@ -20,16 +16,23 @@ namespace play::verse {
 // viewer gives each phrase a thing; once every phrase holds its answer the
 // portal opens, the screen lightens, its speech plays, and a primary press
 // slides the phrases out into a transit through the portal.
-class PortalsMaster : public master::Master {
+class PortalsMaster : public VerseMaster {
  public:
-  // Keeps the engine and the play state, whose Local is the visit's record.
-  core::low::Status Start(core::Context& ctx, state::States& st) override;
   // One pass. Errors: circleAccessible's, unchanged, for a closed portal under the mouse.
   core::low::Status Do() override;
   // Releases the phrase pictures.
   core::low::Status Stop() override;
 
  private:
+  // The stages of a dialogue, in the order they follow each other.
+  enum class DialogueStage {
+    FadeIn,      // the phrases rise in
+    Talk,        // things are given to the phrases until every one holds its answer
+    Lightening,  // the portal is open: the screen lightens
+    Speech,      // the portal's speech plays until a primary press
+    SlideOut,    // the phrases slide aside, then the transit through the portal begins
+  };
+
   // What a dialogue stage draws in this pass.
   struct StageLook {
     double lambda = 0;
@@ -46,11 +49,9 @@ class PortalsMaster : public master::Master {
   void drawPhrases(Local& local, const StageLook& look);
   bool allAnswered() const;
 
-  core::Context* ctx = nullptr;
-  state::States* st = nullptr;
   const Portal* portal = nullptr;   // of the current or last dialogue, inside the visit's verse
   std::vector<std::string> things;  // per phrase: the thing given to it, "" for none
-  std::int64_t stage = 0;           // 0 fade-in, 1 talk, 2 lightening, 3 speech, 4 slide-out
+  DialogueStage stage = DialogueStage::FadeIn;
   std::int64_t stageStart = 0;
   core::audio::Sound* sound = nullptr;  // the dialogue's loop, none when it has none
   std::int64_t scrollShiftY = 0;        // positive moves the phrases down

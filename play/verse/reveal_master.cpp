@@ -2,33 +2,26 @@
 
 #include <string>
 
-#include "play/verse/local.hpp"
+#include "core/input/keys.hpp"
+#include "play/font/font.hpp"
 
 namespace play::verse {
 
 namespace {
 
-constexpr std::uint64_t kMiddleButton = 1;
-constexpr core::video::Font kHoverFont = 5;
 constexpr std::uint8_t kLabelShade = 160;
 // The blank at the end is part of the closed label, unlike the hover caption.
 constexpr const char* kClosedPortalLabel = "> ??? < ";
 
 void drawLabel(core::Context& ctx, const ZoneLabel& label, const std::string& text) {
-  ctx.DrawStr(kHoverFont, text, label.sx, label.sy, true, 255, 255, 255, kLabelShade);
+  ctx.DrawStr(font::kHoverFont, text, label.sx, label.sy, true, 255, 255, 255, kLabelShade);
 }
 
 }  // namespace
 
-core::low::Status RevealMaster::Start(core::Context& engine, state::States& states) {
-  ctx = &engine;
-  st = &states;
-  return {};
-}
-
 core::low::Status RevealMaster::Do() {
-  Local& local = *st->Local.get<Local>();
-  if (local.Mode != PlayModeLook || !ctx->TestBtn(kMiddleButton)) return {};
+  Local& local = this->local();
+  if (local.Mode != PlayModeLook || !ctx->TestBtn(core::input::kButtonMiddle)) return {};
   local.Hover.clear();
   local.Cursor = CursorNone;
   const auto place = local.Verse->PlaceId2Place.find(local.Place);
@@ -40,7 +33,5 @@ core::low::Status RevealMaster::Do() {
     if (!local.ThingsHashed.contains(label.id)) drawLabel(*ctx, label, label.text);
   return {};
 }
-
-core::low::Status RevealMaster::Stop() { return {}; }
 
 }  // namespace play::verse

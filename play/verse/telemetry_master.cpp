@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "play/verse/local.hpp"
+#include "core/input/keys.hpp"
+#include "play/font/font.hpp"
 
 namespace play::verse {
 
@@ -10,8 +11,6 @@ namespace low = core::low;
 
 namespace {
 
-constexpr std::int64_t kKeyT = 23;
-constexpr core::video::Font kSystemFont = 0;
 constexpr std::int64_t kMargin = 8;
 constexpr std::uint8_t kLineShade = 192;
 
@@ -25,16 +24,10 @@ std::string fpsLine(double fps) {
 
 }  // namespace
 
-low::Status TelemetryMaster::Start(core::Context& c, state::States& s) {
-  ctx = &c;
-  st = &s;
-  return {};
-}
-
 low::Status TelemetryMaster::Do() {
-  const Local& local = *st->Local.get<Local>();
+  const Local& local = this->local();
   const std::int64_t x = kMargin - ctx->VideoW() / 2;
-  if (ctx->PollKey(kKeyT)) show = !show;
+  if (ctx->PollKey(core::input::kKeyT)) show = !show;
   if (!show) return {};
 
   // During a transit the current place is already its destination.
@@ -53,10 +46,8 @@ low::Status TelemetryMaster::Do() {
 }
 
 std::int64_t TelemetryMaster::drawTelemetryLine(const std::string& text, std::int64_t x, std::int64_t y) {
-  ctx->DrawStr(kSystemFont, text, x, y, false, 255, 255, 255, kLineShade);
-  return y + ctx->FontHeight(kSystemFont);
+  ctx->DrawStr(font::kSystemFont, text, x, y, false, 255, 255, 255, kLineShade);
+  return y + ctx->FontHeight(font::kSystemFont);
 }
-
-low::Status TelemetryMaster::Stop() { return {}; }
 
 }  // namespace play::verse

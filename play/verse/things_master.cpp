@@ -1,25 +1,13 @@
 #include "play/verse/things_master.hpp"
 
-#include "play/verse/local.hpp"
+#include "core/input/keys.hpp"
 #include "play/verse/zone_labels.hpp"
 #include "play/verse/zone_under_mouse.hpp"
 
 namespace play::verse {
 
-namespace {
-
-constexpr std::uint64_t kPrimaryButton = 0;
-
-}  // namespace
-
-core::low::Status ThingsMaster::Start(core::Context& engine, state::States& states) {
-  ctx = &engine;
-  st = &states;
-  return {};
-}
-
 core::low::Status ThingsMaster::Do() {
-  Local& local = *st->Local.get<Local>();
+  Local& local = this->local();
   if (local.Mode != PlayModeLook) return {};
   const auto place = local.Verse->PlaceId2Place.find(local.Place);
   if (place == local.Verse->PlaceId2Place.end()) return {};
@@ -37,13 +25,11 @@ core::low::Status ThingsMaster::Do() {
   local.Hover = textIn(thing->second->Info.Title, ctx->LangId());
   local.Cursor = CursorTakeShine;
   // The zone stops offering the thing from the next pass on; nothing else changes.
-  if (ctx->PollBtn(kPrimaryButton)) {
+  if (ctx->PollBtn(core::input::kButtonPrimary)) {
     local.Things.push_back(id);
     local.ThingsHashed.insert(id);
   }
   return {};
 }
-
-core::low::Status ThingsMaster::Stop() { return {}; }
 
 }  // namespace play::verse

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/input/keys.hpp"
 #include "core/low/text.hpp"
 #include "play/verse/content.hpp"
 #include "play/verse/local.hpp"
@@ -17,7 +18,6 @@ constexpr const char* kCinemas = "cinemas";
 constexpr const char* kAmbients = "ambients";
 constexpr const char* kMusics = "musics";
 constexpr std::int64_t kFadeMs = 2000;
-constexpr std::uint64_t kPrimaryButton = 0;
 constexpr std::int64_t kFull = 100;
 
 // An engine request for a background load into the back slot of a pair.
@@ -34,16 +34,8 @@ void requestLoad(core::Context& ctx, LoadRequest load, const std::string& folder
 
 }  // namespace
 
-low::Status TransitMaster::Start(core::Context& c, state::States& s) {
-  ctx = &c;
-  st = &s;
-  return {};
-}
-
-low::Status TransitMaster::Stop() { return {}; }
-
 low::Status TransitMaster::Do() {
-  Local& local = *st->Local.get<Local>();
+  Local& local = this->local();
   if (local.Mode != PlayModeTransit) return {};
   if (local.TransitStage == kTransitStart) {
     if (auto requested = requestLoads(local); !requested) return requested;
@@ -93,7 +85,7 @@ void TransitMaster::takeOneSignal() {
 
 void TransitMaster::fade(Local& local) {
   const std::int64_t elapsed = ctx->GetTime() - runStart;
-  if (local.TransitQuick || elapsed > kFadeMs || ctx->PollBtn(kPrimaryButton)) {
+  if (local.TransitQuick || elapsed > kFadeMs || ctx->PollBtn(core::input::kButtonPrimary)) {
     local.TransitLambda = 0;
     local.TransitStage = kTransitStart;
     ctx->FlipCinemas();
@@ -102,7 +94,7 @@ void TransitMaster::fade(Local& local) {
     ctx->FlipMusics();
     ctx->SetMusicsVolumes(kFull, 0);
     local.Mode = PlayModeLook;
-    memoryReturn.Request();
+    ctx->ReturnMemoryAsync();
     return;
   }
   local.TransitLambda = low::CubicTrans(static_cast<double>(elapsed) / kFadeMs);

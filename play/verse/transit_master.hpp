@@ -3,39 +3,28 @@
 #include <cstdint>
 #include <string>
 
-#include "core/context.hpp"
-#include "core/low/error.hpp"
 #include "core/low/oneshot.hpp"
-#include "play/master/master.hpp"
-#include "play/state/control.hpp"
-#include "play/verse/memory_return.hpp"
+#include "play/verse/verse_master.hpp"
 
 namespace play::verse {
-
-struct Local;
 
 // Moves the visit to the place named by Local::Place once a transit was
 // requested: has the engine load its cinema, ambient and music in the
 // background, waits for them without ever blocking the loop, fades over
 // 2000 ms (a primary press or a quick transit ends it at once), swaps the
-// engine's slots and returns to PlayModeLook. Idle in every other mode.
-class TransitMaster : public master::Master {
+// engine's slots and returns to PlayModeLook. Idle in every other mode. Loads
+// still under way when the visit ends are left to the engine's cleanup.
+class TransitMaster : public VerseMaster {
  public:
   // One pass of the running transit; the stages fall through within a pass.
   // Errors: "Cannot do transit: place '<id>' doesn't exist".
   core::low::Status Do() override;
-  // Keeps the engine and the play state. Never fails.
-  core::low::Status Start(core::Context& ctx, state::States& st) override;
-  // Loads still under way are left to the engine's cleanup. Never fails.
-  core::low::Status Stop() override;
 
  private:
   core::low::Status requestLoads(const Local& local);
   void takeOneSignal();
   void fade(Local& local);
 
-  core::Context* ctx = nullptr;
-  state::States* st = nullptr;
   std::int64_t runStart = 0;  // engine time at which the fade began
   // One new channel each per transit; a load signals once, also when it failed.
   core::low::CompletionWait semCinema;
@@ -44,7 +33,6 @@ class TransitMaster : public master::Master {
   bool cinemaLoaded = false;
   bool ambientLoaded = false;
   bool musicLoaded = false;
-  MemoryReturn memoryReturn;
 };
 
 }  // namespace play::verse

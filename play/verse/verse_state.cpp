@@ -1,8 +1,6 @@
-#include <sys/types.h>
-
 #include "core/low/files.hpp"
+#include "core/low/folder.hpp"
 #include "core/low/json.hpp"
-#include "play/verse/folder.hpp"
 #include "play/verse/local.hpp"
 
 namespace play::verse {
@@ -12,7 +10,7 @@ namespace low = core::low;
 namespace {
 
 constexpr const char* kStates = "states";
-constexpr mode_t kFolderMode = 0775;
+constexpr unsigned kFolderMode = 0775;
 constexpr const char* kPlaceFile = "place.json";
 constexpr const char* kPlacesFile = "places.json";
 constexpr const char* kPortalsFile = "portals.json";
@@ -49,7 +47,7 @@ low::Status Local::loadVerseState() {
   {
     // Only a folder that is not there starts afresh: any other failure could
     // hide real progress, which a fresh one would overwrite.
-    Folder existing(dir);
+    low::Folder existing(dir);
     if (!existing.isOpen()) {
       if (!existing.missing()) return low::fail("Cannot open dir '" + dir + "': " + existing.openError());
       if (auto reset = resetVerseState(); !reset) return low::fail(std::move(reset.error()), "Cannot reset verse state: ");
@@ -109,7 +107,7 @@ low::Status Local::saveVerseState() {
     return write(kPlaceFile, Place);
   };
 
-  auto exists = isFolder(folder);
+  auto exists = low::IsFolder(folder);
   if (exists && *exists) return writeFiles(folder);
 
   // A first save fills the folder under a fresh name, so no half-written

@@ -6,12 +6,49 @@
 #include "core/context.hpp"
 #include "core/video/animage.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/failing_spawn.hpp"
 
 namespace {
 
 using Facade = testing_support::EngineTest;
 
+// The player folder only: each test builds its engine itself.
+class EngineThreads : public testing_support::EngineTest {
+ protected:
+  void SetUp() override { testing_support::writePlayerFolder(); }
+};
+
 }  // namespace
+
+// Whichever of the engine's threads cannot start, the build fails with the
+// system's reason after a sentence naming that thread, and the threads started
+// before it are joined.
+TEST_F(EngineThreads, ThreadThatCannotStartFailsTheBuildWithTheSystemsReason) {
+  auto loaded = core::config::Load();
+  ASSERT_TRUE(loaded) << loaded.error().text;
+  // One cinema disposer, two drawing workers beside the main thread, one memory return.
+  loaded->NumCPU = 3;
+  const std::string reason = "Resource temporarily unavailable";
+  const std::string failures[] = {
+      "Cannot init Video context: Cannot start the cinema disposer: " + reason,
+      "Cannot init Video context: Cannot start the drawing workers: " + reason,
+      "Cannot init Video context: Cannot start the drawing workers: " + reason,
+      "Cannot init memory return: " + reason,
+  };
+  for (int failAt = 0; failAt < 4; ++failAt) {
+    SCOPED_TRACE(failAt);
+    config = *loaded;
+    const testing_support::FailingSpawn spawn{failAt};
+    auto built = core::Init(config, spawn);
+    ASSERT_FALSE(built);
+    EXPECT_EQ(built.error().text, failures[failAt]);
+    EXPECT_EQ(*spawn.running, 0) << "a thread started before the failure still runs";
+  }
+  config = *loaded;
+  auto built = core::Init(config, testing_support::FailingSpawn{4});
+  ASSERT_TRUE(built) << built.error().text;
+  engine = std::move(*built);
+}
 
 TEST_F(Facade, TimeIsSampledOncePerStep) {
   engine->Sync();

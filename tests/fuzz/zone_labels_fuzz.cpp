@@ -30,6 +30,9 @@ namespace verse = play::verse;
 constexpr std::size_t kHeader = 9;
 // Bigger windows only stretch the same arithmetic.
 constexpr std::int64_t kMaxWindow = 8192;
+// Bigger maps only repeat the same scan, for seconds per input: a picture of
+// any size the reader takes is still loaded, but not labelled.
+constexpr std::int64_t kMaxMapPixels = std::int64_t{1} << 16;
 
 // The colours the place knows, black first; the seeds paint with them.
 struct PaletteColour {
@@ -117,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     fuzzing::writeBytes("zones.png", rest);
     auto loaded = video::loadFrame("zones.png");
-    if (!loaded) return 0;
+    if (!loaded || loaded->width * loaded->height > kMaxMapPixels) return 0;
     zones.frames.push_back(std::move(*loaded));
   }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -86,6 +87,40 @@ class ScreenTest : public EngineTest {
     return found;
   }
   Lit litAll() const { return lit(0, 0, engine->VideoW(), engine->VideoH()); }
+
+  // The frame buffer's bytes as they are now.
+  std::vector<std::uint8_t> frameBytes() const {
+    const auto pixels = engine->video->Pixels();
+    return {pixels.begin(), pixels.end()};
+  }
+
+  // How the box of a text picture with its top-left at (x, y) from the centre
+  // looks in `drawn`, set against the engine's own drawing of that picture
+  // alone on a black screen: the colour bytes that differ, and the brightest
+  // colour byte of the box in `drawn`. Draws on a frame a second later.
+  struct BoxMatch {
+    std::int64_t differing = 0;
+    std::uint8_t brightest = 0;
+  };
+  BoxMatch matchText(const std::vector<std::uint8_t>& drawn, const core::StrImage& text, std::int64_t x,
+                     std::int64_t y) {
+    script.advance(1000);
+    engine->Sync();
+    engine->VideoClear();
+    engine->DrawStrImage(text.txtimg.get(), x, y, 0);
+    engine->LockDraw();
+    const auto alone = engine->video->Pixels();
+    const std::int64_t w = engine->VideoW(), h = engine->VideoH();
+    BoxMatch match;
+    for (std::int64_t row = std::max<std::int64_t>(y + h / 2, 0); row < std::min(y + h / 2 + text.h, h); ++row)
+      for (std::int64_t col = std::max<std::int64_t>(x + w / 2, 0); col < std::min(x + w / 2 + text.w, w); ++col)
+        for (std::int64_t byte = 0; byte < 3; ++byte) {
+          const auto at = static_cast<std::size_t>((row * w + col) * 4 + byte);
+          match.differing += drawn[at] != alone[at];
+          match.brightest = std::max(match.brightest, drawn[at]);
+        }
+    return match;
+  }
 
   ScriptedEngine script;
   play::state::Control control;

@@ -8,10 +8,12 @@
 #include <set>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "config-tool/config_store.hpp"
 #include "core/config/config.hpp"
 #include "core/context.hpp"
 #include "core/low/files.hpp"
@@ -22,6 +24,7 @@
 #include "play/font/font.hpp"
 #include "play/verse/catalogue.hpp"
 #include "play/verse/loader.hpp"
+#include "support/temp_dir.hpp"
 
 // The demo content that tools/make-demo.sh generated into the build tree
 // (GS_DEMO), read through the player's own loaders with the demo's own settings.
@@ -91,7 +94,12 @@ struct Layout {
   }
 };
 
-const std::vector<std::string> kDemoLanguages{"eng", "fra"};
+const std::vector<std::string> kDemoLanguages{"eng", "fre"};
+
+bool settingsToolOffers(const std::string& lang) {
+  const auto& table = config_tool::LanguageTable;
+  return std::any_of(table.begin(), table.end(), [&](const auto& entry) { return entry.Code == lang; });
+}
 
 // Every colour of a zone map, "000000" (no zone) left out.
 std::set<std::string> zoneColours(const core::video::Animage& zones) {
@@ -445,6 +453,98 @@ TEST_F(DemoContent, LayoutTellsWhereEveryZoneLies) {
       EXPECT_EQ(listed, expected);
     }
   }
+}
+
+// Every language the demo offers (its folders, its native names, each verse's
+// languages) is one the settings tool lists.
+TEST_F(DemoContent, EveryLanguageIsOneTheSettingsToolOffers) {
+  std::map<std::string, std::string> natives;
+  ASSERT_TRUE(DecodeJSON("langs/natives.json", natives));
+  for (const auto& [lang, native] : natives) EXPECT_TRUE(settingsToolOffers(lang)) << lang;
+  for (const auto& entry : fs::directory_iterator("langs")) {
+    if (entry.is_directory()) {
+      EXPECT_TRUE(natives.contains(entry.path().filename().string())) << entry.path();
+    }
+  }
+  auto infos = verse::LoadAllVerseInfos(*ctx);
+  ASSERT_TRUE(infos) << infos.error().text;
+  for (const auto& info : *infos)
+    for (const auto& lang : info.Languages) EXPECT_TRUE(natives.contains(lang)) << info.Id << " " << lang;
+}
+
+// Opening the demo's settings in the settings tool and saving them unchanged
+// keeps the file as the demo wrote it: every value lies within what the tool's
+// controls show (volumes 0 to 100, frame rate 10 to 60, mouse sensitivity 20 to
+// 300, a listed window size and language), and the text is the tool's own.
+TEST(DemoSettings, TheSettingsToolSavesThemUnchanged) {
+  const std::string written = testing_support::readFile(fs::path(GS_DEMO) / "config.json");
+  testing_support::TempDir dir;
+  testing_support::writeFile("config.json", written);
+  ASSERT_TRUE(config_tool::LoadConfig());
+  const config_tool::TConfig& tool = config_tool::Config;
+  for (std::int32_t volume : {tool.VolSound, tool.VolMusic, tool.VolSpeech}) {
+    EXPECT_GE(volume, 0);
+    EXPECT_LE(volume, 100);
+  }
+  EXPECT_GE(tool.Framerate, 10);
+  EXPECT_LE(tool.Framerate, 60);
+  EXPECT_GE(tool.MouseSensitivity, 20);
+  EXPECT_LE(tool.MouseSensitivity, 300);
+  const auto& sizes = config_tool::Resolutions;
+  EXPECT_TRUE(std::any_of(sizes.begin(), sizes.end(),
+                          [&](const auto& size) { return size.Width == tool.XRes && size.Height == tool.YRes; }));
+  EXPECT_TRUE(settingsToolOffers(tool.Lang)) << tool.Lang;
+  ASSERT_TRUE(config_tool::SaveConfig());
+  EXPECT_EQ(testing_support::readFile("config.json"), written);
+}
+
+// For each language of the demo, the settings tool picks it and saves; the
+// player then starts in that language's own folder, and every verse that lists
+// it loads with its captions in it, as the VERSE play would take it. Every
+// language of every verse is met this way.
+TEST(DemoLanguages, EachVerseLoadsInEachOfItsLanguagesAsTheSettingsToolSetsThem) {
+  const fs::path demo = GS_DEMO;
+  std::map<std::string, std::string> natives;
+  ASSERT_TRUE(DecodeJSON((demo / "langs/natives.json").string(), natives));
+  std::set<std::pair<std::string, std::string>> listed, loaded;  // verse id, language
+  for (const auto& [lang, native] : natives) {
+    SCOPED_TRACE(lang);
+    testing_support::TempDir dir;
+    for (const auto& entry : fs::directory_iterator(demo))
+      if (entry.path().filename() != "config.json") fs::create_symlink(entry.path(), entry.path().filename());
+    fs::copy_file(demo / "config.json", "config.json");
+
+    ASSERT_TRUE(config_tool::LoadConfig());
+    const auto& table = config_tool::LanguageTable;
+    auto chosen = std::find_if(table.begin(), table.end(), [&](const auto& entry) { return entry.Code == lang; });
+    ASSERT_NE(chosen, table.end());
+    config_tool::Config.Lang = chosen->Code;
+    ASSERT_TRUE(config_tool::SaveConfig());
+
+    auto config = core::config::Load();
+    ASSERT_TRUE(config) << config.error().text;
+    config->VSync = false;  // the dummy display has no refresh to wait for
+    auto ctx = core::Init(*config);
+    ASSERT_TRUE(ctx) << ctx.error().text;
+    EXPECT_EQ((*ctx)->LangId(), lang);
+    EXPECT_EQ((*ctx)->LangFullDir(), "langs/" + lang);
+    auto infos = verse::LoadAllVerseInfos(**ctx);
+    ASSERT_TRUE(infos) << infos.error().text;
+    for (const auto& info : *infos) {
+      for (const auto& language : info.Languages) listed.insert({info.Id, language});
+      if (!core::low::StringsHave(info.Languages, (*ctx)->LangId())) continue;
+      auto v = verse::loadVerse(**ctx, info.Id);
+      ASSERT_TRUE(v) << info.Id << ": " << v.error().text;
+      for (const auto& [id, place] : (*v)->PlaceId2Place) {
+        for (const auto& label : place->PortalLabels) EXPECT_NE(label.text, "") << info.Id << "/" << id;
+        for (const auto& label : place->ThingLabels) EXPECT_NE(label.text, "") << info.Id << "/" << id;
+      }
+      loaded.insert({info.Id, lang});
+    }
+    (*ctx)->Drop();
+  }
+  EXPECT_FALSE(listed.empty());
+  EXPECT_EQ(loaded, listed);
 }
 
 }  // namespace

@@ -28,12 +28,14 @@ SoundFiles::SoundFiles() {
   wav = (folder / "tone.wav").string();
   ogg = (folder / "tone.ogg").string();
   longOgg = (folder / "long.ogg").string();
+  longFlac = (folder / "long.flac").string();
   garbage = (folder / "garbage.wav").string();
   missing = (folder / "missing.wav").string();
   fifo = (folder / "pipe.wav").string();
   tone(wav, "-r 8000 -c 1", 2);
   tone(ogg, "-r 22050 -c 2", 2);
   tone(longOgg, "-r 44100 -c 2", 30);
+  tone(longFlac, "-r 44100 -c 2", 10);
   std::ofstream(garbage) << "not a sound at all";
   mkfifo(fifo.c_str(), 0600);
 }

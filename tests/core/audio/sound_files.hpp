@@ -19,6 +19,7 @@ struct SoundFiles {
   std::string wav;      // 2 s tone
   std::string ogg;      // 2 s tone
   std::string longOgg;  // 30 s tone: its decode takes a while
+  std::string longFlac;  // 10 s tone, in the other kind of decoder
   std::string garbage;  // text, not a sound
   std::string missing;  // never created
   // A named pipe, which no reader may wait on.

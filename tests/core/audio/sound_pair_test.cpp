@@ -1,8 +1,10 @@
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -23,8 +25,8 @@ void loadAndWait(Context& audio, Request request, const std::string& path) {
   EXPECT_TRUE(signal.Wait());
 }
 
-const Sound* front(const SoundPair& pair) { return pair.sounds[pair.thisSlot].get(); }
-const Sound* back(const SoundPair& pair) { return pair.sounds[1 - pair.thisSlot].get(); }
+const Sound* front(const SoundPair& pair) { return pair.slot(pair.thisSlot()).get(); }
+const Sound* back(const SoundPair& pair) { return pair.slot(1 - pair.thisSlot()).get(); }
 
 using SoundPairTest = AudioTest;
 
@@ -37,7 +39,7 @@ TEST_F(SoundPairTest, LoaderStartsTheBackSoundLoopingSilently) {
   for (const Case& c : {Case{&Context::LoadPlayAmbientAsync, audio.ambientsPair.get()},
                         Case{&Context::LoadPlayMusicAsync, audio.musicsPair.get()}}) {
     loadAndWait(audio, c.request, files->ogg);
-    EXPECT_EQ(c.pair->thisSlot, 0);
+    EXPECT_EQ(c.pair->thisSlot(), 0);
     EXPECT_EQ(front(*c.pair), nullptr);
     const Sound* loaded = back(*c.pair);
     ASSERT_NE(loaded, nullptr);
@@ -111,7 +113,7 @@ TEST_F(SoundPairTest, FlipMakesTheBackLoopTheFrontAndAnEmptyBackSilencesThePair)
   const int channel = back(pair)->channel;
 
   audio.FlipAmbients();
-  EXPECT_EQ(pair.thisSlot, 1);
+  EXPECT_EQ(pair.thisSlot(), 1);
   ASSERT_NE(front(pair), nullptr);
   EXPECT_EQ(back(pair), nullptr);
   EXPECT_TRUE(Mix_Playing(channel)) << "the new front loop goes on";
@@ -119,9 +121,9 @@ TEST_F(SoundPairTest, FlipMakesTheBackLoopTheFrontAndAnEmptyBackSilencesThePair)
   EXPECT_EQ(chunkVolume(front(pair)->chunk.get()), 90);
 
   audio.FlipAmbients();
-  EXPECT_EQ(pair.thisSlot, 0);
-  EXPECT_EQ(pair.sounds[0], nullptr);
-  EXPECT_EQ(pair.sounds[1], nullptr);
+  EXPECT_EQ(pair.thisSlot(), 0);
+  EXPECT_EQ(pair.slot(0), nullptr);
+  EXPECT_EQ(pair.slot(1), nullptr);
   EXPECT_FALSE(Mix_Playing(channel));
 }
 
@@ -175,7 +177,6 @@ TEST_F(SoundPairTest, MainThreadUsesTheMixerWhileLoadersRun) {
       EXPECT_TRUE(audio.LoadPlaySpeech(files->wav).has_value());
       audio.SetAmbientsVolumes(50, 50);
       audio.SetMusicsVolumes(50, 50);
-      audio.Stop();
       EXPECT_TRUE(audio.StopSpeech().has_value());
       ambientDone = ambientDone || ambient.Poll().has_value();
       musicDone = musicDone || music.Poll().has_value();
@@ -222,7 +223,7 @@ TEST_F(SoundPairTest, BusyPairDropsRequestsFlipsAndVolumeChanges) {
   EXPECT_FALSE(audio.LoadPlayAmbientAsync(files->wav, secondSent));
   audio.FlipAmbients();
   audio.SetAmbientsVolumes(10, 10);
-  EXPECT_EQ(pair.thisSlot, 1);
+  EXPECT_EQ(pair.thisSlot(), 1);
   EXPECT_EQ(front(pair), heard);
   EXPECT_EQ(chunkVolume(heard->chunk.get()), 100);
 
@@ -245,7 +246,7 @@ TEST_F(SoundPairTest, LoaderThatCannotStartLeavesThePairFreeAndUnsignalled) {
   });
   auto [sent, signal] = low::MakeOneShot<bool>();
   EXPECT_FALSE(pair.loadPlaySoundAsync(files->wav, -1, sent, noThreads));
-  EXPECT_FALSE(pair.lock.busy());
+  EXPECT_FALSE(pair.busy());
   EXPECT_EQ(signal.Poll(), std::nullopt);
   EXPECT_EQ(back(pair), nullptr) << "nothing was loaded here instead";
   EXPECT_EQ(Mix_Playing(-1), 0);
@@ -256,9 +257,34 @@ TEST_F(SoundPairTest, LoaderThatCannotStartLeavesThePairFreeAndUnsignalled) {
   EXPECT_NE(front(pair), nullptr);
 }
 
-// The run may end while a transit's loaders still decode: cleaning and
-// dropping must wait for them, and every loader still signals once.
-TEST_F(SoundPairTest, CleanWhileLoadersRunLeavesBothPairsEmpty) {
+// A load whose stop is requested before it decodes: what the end of a run
+// does to a transit's loads that are still running.
+TEST_F(SoundPairTest, CancelledLoadLeavesTheBackSlotEmptyAndSignals) {
+  Context& audio = open(soundConfig());
+  loadAndWait(audio, &Context::LoadPlayMusicAsync, files->wav);  // a back sound, which the load frees first
+  SoundPair& pair = *audio.musicsPair;
+  low::Loaders stoppedFirst([](std::function<void(std::stop_token)> body) {
+    return std::jthread([body = std::move(body)](std::stop_token stop) {
+      std::mutex mutex;
+      std::condition_variable_any never;
+      std::unique_lock lock(mutex);
+      never.wait(lock, stop, [] { return false; });
+      body(stop);
+    });
+  });
+  auto [sent, signal] = low::MakeOneShot<bool>();
+  ASSERT_TRUE(pair.loadPlaySoundAsync(files->longOgg, -1, sent, stoppedFirst));
+  stoppedFirst.CancelAll();
+  EXPECT_EQ(signal.Poll(), std::optional<bool>(true));
+  EXPECT_EQ(back(pair), nullptr);
+  EXPECT_FALSE(pair.busy());
+  EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+// The run may end while a transit's loaders still decode: halting gives them
+// up and waits for them, every loader still signals once, and cleaning
+// leaves both pairs empty.
+TEST_F(SoundPairTest, StopAndCleanWhileLoadersRunLeaveBothPairsEmpty) {
   for (int delayMs : {0, 1, 3, 10, 30, 60}) {
     SCOPED_TRACE(delayMs);
     Context& audio = open(soundConfig());
@@ -268,13 +294,14 @@ TEST_F(SoundPairTest, CleanWhileLoadersRunLeavesBothPairsEmpty) {
     ASSERT_TRUE(audio.LoadPlayMusicAsync(files->longOgg, musicSent));
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     audio.Stop();
-    audio.Clean();
-
     EXPECT_EQ(ambient.Poll(), std::optional<bool>(true));
     EXPECT_EQ(music.Poll(), std::optional<bool>(true));
+    EXPECT_EQ(Mix_Playing(-1), 0) << "no loop started after the halt";
+    audio.Clean();
+
     for (const SoundPair* pair : {audio.ambientsPair.get(), audio.musicsPair.get()}) {
-      EXPECT_EQ(pair->sounds[0], nullptr);
-      EXPECT_EQ(pair->sounds[1], nullptr);
+      EXPECT_EQ(pair->slot(0), nullptr);
+      EXPECT_EQ(pair->slot(1), nullptr);
     }
     EXPECT_EQ(Mix_Playing(-1), 0);
 

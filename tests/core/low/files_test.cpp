@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/low/files.hpp"
@@ -56,10 +61,6 @@ TEST(ReadFile, NamedPipeIsRefusedWithoutWaitingForAWriter) {
   const auto read = low::ReadFile("pipe.json");
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().text, "'pipe.json' is not a regular file");
-  EXPECT_TRUE(low::IsNamedPipe("pipe.json"));
-  writeFile("plain.json", "{}");
-  EXPECT_FALSE(low::IsNamedPipe("plain.json"));
-  EXPECT_FALSE(low::IsNamedPipe("missing.json"));
 }
 
 TEST(EncodeJSON, WritesTheExactBytesOfAString) {
@@ -72,109 +73,219 @@ TEST(EncodeJSON, WritesTheExactBytesOfAString) {
   EXPECT_EQ(readFile("list.json"), R"(["a","b"])");
 }
 
-TEST(EncodeJSON, NewFileTakes0664UnderTheUmaskAndAnOldFileKeepsItsMode) {
-  testing_support::TempDir dir;
-  const mode_t old = ::umask(022);
-  ASSERT_TRUE(low::EncodeJSON("new.json", std::string("x")));
-  EXPECT_EQ(modeOf("new.json"), 0644u);
-  ::umask(0);
-  ASSERT_TRUE(low::EncodeJSON("open.json", std::string("x")));
-  EXPECT_EQ(modeOf("open.json"), 0664u);
-  ::umask(old);
-
-  writeFile("kept.json", "\"old\"");
-  ::chmod("kept.json", 0600);
-  ASSERT_TRUE(low::EncodeJSON("kept.json", std::string("new")));
-  EXPECT_EQ(modeOf("kept.json"), 0600u);
-  EXPECT_EQ(readFile("kept.json"), "\"new\"");
-  // No temporary file is left behind.
-  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
-}
-
-TEST(EncodeJSON, WritesThroughASymbolicLink) {
-  testing_support::TempDir dir;
-  fs::create_directory("real");
-  writeFile("real/target.json", "\"old\"");
-  fs::create_symlink("real/target.json", "link.json");
-  ASSERT_TRUE(low::EncodeJSON("link.json", std::string("new")));
-  EXPECT_TRUE(fs::is_symlink("link.json"));
-  EXPECT_EQ(readFile("real/target.json"), "\"new\"");
-
-  // A dangling link gets its target created, as an in-place write would.
-  fs::create_symlink("real/later.json", "dangling.json");
-  ASSERT_TRUE(low::EncodeJSON("dangling.json", std::string("n")));
-  EXPECT_EQ(readFile("real/later.json"), "\"n\"");
-}
-
-TEST(EncodeJSON, LoopOfSymbolicLinksFailsAndStaysALoop) {
-  testing_support::TempDir dir;
-  fs::create_symlink("b.json", "a.json");
-  fs::create_symlink("a.json", "b.json");
-  auto result = low::EncodeJSON("a.json", std::string("x"));
-  ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().text.starts_with("Cannot write json: ")) << result.error().text;
-  EXPECT_TRUE(fs::is_symlink("a.json"));
-  EXPECT_TRUE(fs::is_symlink("b.json"));
-  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
-}
-
-// A replacement by a new file would need a file made beside it, and would
-// split hard links and drop an owner or group its writer cannot give away:
-// then the file is rewritten in place.
-TEST(EncodeJSON, WritesInPlaceWhereAReplacementWouldNotKeepTheFileAsItWas) {
-  testing_support::TempDir dir;
-  ASSERT_EQ(::chmod(".", 0755), 0);
-  fs::create_directory("locked");
-  writeFile("locked/state.json", "\"old\"");
-  ASSERT_EQ(::chmod("locked/state.json", 0666), 0);
-  ASSERT_EQ(::chmod("locked", 0555), 0);
-  const ino_t lockedNode = statOf("locked/state.json").st_ino;
-  {
-    testing_support::AsOtherUserIfRoot other;
-    auto written = low::EncodeJSON("locked/state.json", std::string("new"));
-    EXPECT_TRUE(written) << written.error().text;
-  }
-  EXPECT_EQ(readFile("locked/state.json"), "\"new\"");
-  EXPECT_EQ(statOf("locked/state.json").st_ino, lockedNode);
-
-  writeFile("a.json", "\"old\"");
-  fs::create_hard_link("a.json", "b.json");
-  ASSERT_TRUE(low::EncodeJSON("a.json", std::string("new")));
-  EXPECT_EQ(readFile("b.json"), "\"new\"");
-  EXPECT_EQ(fs::hard_link_count("a.json"), 2u);
-  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
-}
-
-TEST(EncodeJSON, KeepsAnOwnerAndAGroupItCannotGiveAway) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user, which only root can make";
-  testing_support::TempDir dir;
-  ASSERT_EQ(::chmod(".", 0777), 0);
-  testing_support::expectWritesKeepOwnersTheWriterCannotGive(
-      [](const char* file) {
-        auto written = low::EncodeJSON(file, std::string("new"));
-        EXPECT_TRUE(written) << written.error().text;
-      },
-      "\"new\"");
-  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
-}
-
-TEST(EncodeJSON, MissingFolderIsAWriteError) {
+TEST(EncodeJSON, FailedWriteCarriesItsSentence) {
   testing_support::TempDir dir;
   auto result = low::EncodeJSON("states/verse.json", std::string("v"));
   ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().text.starts_with("Cannot write json: ")) << result.error().text;
+  EXPECT_EQ(result.error().text, "Cannot write json: open 'states/verse.json': No such file or directory");
   EXPECT_FALSE(fs::exists("states"));
 }
 
-TEST(EncodeJSON, FailedRenameLeavesNoTemporaryFile) {
+// One write of "new" by ReplaceFile into a working folder that `arrange` lays
+// out. Every case also checks that nothing is left beside the files it names.
+struct ReplaceCase {
+  const char* name;
+  std::function<void()> arrange{};
+  const char* path = "config.json";
+  // Empty when the write succeeds; else its whole error text.
+  std::string error{};
+  // Files and what they hold afterwards.
+  std::vector<std::pair<const char*, const char*>> contents{};
+  // Files and their permission bits afterwards.
+  std::vector<std::pair<const char*, mode_t>> modes{};
+  // Entries of the working folder afterwards.
+  std::ptrdiff_t entries = 1;
+  // Further checks of what the write left.
+  std::function<void()> check = [] {};
+  mode_t umask = 022;
+  // The write runs as an unprivileged user when the test runs as root, which
+  // may write any file and give any file away.
+  bool asOtherUser = false;
+  // Only root can make the files that the case needs.
+  bool needsRoot = false;
+  // A file size limit makes the write fail part way, as a full disk would.
+  bool fileSizeLimit = false;
+};
+
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
+
+class ReplaceFileCase : public testing::TestWithParam<ReplaceCase> {
+ protected:
   testing_support::TempDir dir;
-  fs::create_directories("states/verse.json/inner");
-  auto result = low::EncodeJSON("states/verse.json", std::string("v"));
-  ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().text.starts_with("Cannot write json: ")) << result.error().text;
-  EXPECT_TRUE(fs::is_directory("states/verse.json/inner"));
-  EXPECT_EQ(std::distance(fs::directory_iterator("states"), fs::directory_iterator()), 1);
+};
+
+// Writes through `c` under its umask, user and file size limit.
+low::Status replaceAsTheCaseSays(const ReplaceCase& c) {
+  const mode_t previousMask = ::umask(c.umask);
+  rlimit previousLimit{};
+  ::getrlimit(RLIMIT_FSIZE, &previousLimit);
+  const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+  if (c.fileSizeLimit) {
+    rlimit small = previousLimit;
+    small.rlim_cur = 1;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+  low::Status written;
+  {
+    std::optional<testing_support::AsOtherUserIfRoot> other;
+    if (c.asOtherUser) other.emplace();
+    written = low::ReplaceFile(c.path, "new");
+  }
+  ::setrlimit(RLIMIT_FSIZE, &previousLimit);
+  std::signal(SIGXFSZ, previousSignal);
+  ::umask(previousMask);
+  return written;
 }
+
+TEST_P(ReplaceFileCase, LeavesTheFileAsTheCaseSays) {
+  const ReplaceCase& c = GetParam();
+  if (c.needsRoot && ::geteuid() != 0) GTEST_SKIP() << "needs a file of another user, which only root can make";
+  c.arrange();
+  const auto written = replaceAsTheCaseSays(c);
+  if (c.error.empty()) {
+    EXPECT_TRUE(written) << written.error().text;
+  } else {
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().text, c.error);
+  }
+  for (const auto& [file, content] : c.contents) EXPECT_EQ(readFile(file), content) << file;
+  for (const auto& [file, mode] : c.modes) EXPECT_EQ(modeOf(file), mode) << file;
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), c.entries);
+  c.check();
+}
+
+// A file of `owner` and `group` that anyone may write.
+void writeForeignFile(uid_t owner, gid_t group) {
+  writeFile("config.json", "old");
+  ASSERT_EQ(::chmod(".", 0777), 0);
+  ASSERT_EQ(::chown("config.json", owner, group), 0);
+  ASSERT_EQ(::chmod("config.json", 0666), 0);
+}
+
+// The file that a case writes in place, as it was before.
+ino_t lockedNode = 0;
+
+void expectOwner(uid_t owner, gid_t group) {
+  const struct stat info = statOf("config.json");
+  EXPECT_EQ(info.st_uid, owner);
+  EXPECT_EQ(info.st_gid, group);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceFileCase,
+    testing::Values(
+        ReplaceCase{.name = "NewFileTakes0664UnderTheUmask",
+                    .arrange = [] {},
+                    .contents = {{"config.json", "new"}},
+                    .modes = {{"config.json", 0644}}},
+        ReplaceCase{.name = "NewFileIsNotWritableByOthersEvenWithoutAUmask",
+                    .arrange = [] {},
+                    .modes = {{"config.json", 0664}},
+                    .umask = 0},
+        ReplaceCase{.name = "NewFileUnderAStricterUmask",
+                    .arrange = [] {},
+                    .modes = {{"config.json", 0640}},
+                    .umask = 027},
+        ReplaceCase{.name = "OldFileKeepsItsPermissionBits",
+                    .arrange = [] {
+                      writeFile("config.json", "old");
+                      ::chmod("config.json", 0600);
+                    },
+                    .contents = {{"config.json", "new"}},
+                    .modes = {{"config.json", 0600}}},
+        ReplaceCase{.name = "WritesThroughAChainOfLinks",
+                    .arrange = [] {
+                      writeFile("real/settings.json", "old");
+                      fs::create_symlink("settings.json", "real/middle");
+                      fs::create_symlink("real/middle", "config.json");
+                    },
+                    .contents = {{"real/settings.json", "new"}},
+                    .entries = 2,
+                    .check = [] {
+                      EXPECT_TRUE(fs::is_symlink("config.json"));
+                      EXPECT_TRUE(fs::is_symlink("real/middle"));
+                      EXPECT_EQ(std::distance(fs::directory_iterator("real"), fs::directory_iterator()), 2);
+                    }},
+        ReplaceCase{.name = "DanglingLinkCreatesItsTarget",
+                    .arrange = [] { fs::create_symlink("target.json", "config.json"); },
+                    .contents = {{"target.json", "new"}},
+                    .entries = 2,
+                    .check = [] { EXPECT_TRUE(fs::is_symlink("config.json")); }},
+        ReplaceCase{.name = "LinkIntoAMissingFolderFails",
+                    .arrange = [] { fs::create_symlink("missing/config.json", "config.json"); },
+                    .error = "open './missing/config.json': No such file or directory"},
+        ReplaceCase{.name = "LoopOfLinksFailsAndStaysALoop",
+                    .arrange = [] {
+                      fs::create_symlink("other.json", "config.json");
+                      fs::create_symlink("config.json", "other.json");
+                    },
+                    .error = "open 'config.json': Too many levels of symbolic links",
+                    .entries = 2,
+                    .check = [] { EXPECT_TRUE(fs::is_symlink("config.json") && fs::is_symlink("other.json")); }},
+        ReplaceCase{.name = "FolderIsRefused",
+                    .arrange = [] { fs::create_directories("config.json/inner"); },
+                    .error = "'config.json' is not a regular file",
+                    .check = [] { EXPECT_TRUE(fs::is_directory("config.json/inner")); }},
+        ReplaceCase{.name = "NamedPipeIsRefused",
+                    .arrange = [] { ASSERT_EQ(::mkfifo("config.json", 0666), 0); },
+                    .error = "'config.json' is not a regular file",
+                    .check = [] { EXPECT_TRUE(fs::is_fifo("config.json")); }},
+        ReplaceCase{.name = "FileThatMayNotBeWrittenIsRefused",
+                    .arrange = [] {
+                      writeFile("config.json", "old");
+                      ::chmod("config.json", 0444);
+                      // The folder stays open to all: only the file forbids the write.
+                      ::chmod(".", 0777);
+                    },
+                    .error = "open 'config.json': Permission denied",
+                    .contents = {{"config.json", "old"}},
+                    .modes = {{"config.json", 0444}},
+                    .asOtherUser = true},
+        // A replacement by a new file would need a file made beside it: a
+        // folder the writer may not add to gets the file written in place.
+        ReplaceCase{.name = "LockedFolderIsWrittenInPlace",
+                    .arrange = [] {
+                      ::chmod(".", 0755);
+                      writeFile("locked/config.json", "old");
+                      ::chmod("locked/config.json", 0666);
+                      ::chmod("locked", 0555);
+                      lockedNode = statOf("locked/config.json").st_ino;
+                    },
+                    .path = "locked/config.json",
+                    .contents = {{"locked/config.json", "new"}},
+                    .check = [] {
+                      EXPECT_EQ(statOf("locked/config.json").st_ino, lockedNode);
+                      EXPECT_EQ(std::distance(fs::directory_iterator("locked"), fs::directory_iterator()), 1);
+                    },
+                    .asOtherUser = true},
+        // A new file would split the hard links.
+        ReplaceCase{.name = "HardLinkedFileIsWrittenInPlace",
+                    .arrange = [] {
+                      writeFile("config.json", "old");
+                      fs::create_hard_link("config.json", "copy.json");
+                    },
+                    .contents = {{"config.json", "new"}, {"copy.json", "new"}},
+                    .entries = 2,
+                    .check = [] { EXPECT_EQ(fs::hard_link_count("config.json"), 2u); }},
+        // A new file would drop an owner or a group that its writer cannot give away.
+        ReplaceCase{.name = "OwnerItCannotGiveIsKept",
+                    .arrange = [] { writeForeignFile(0, 0); },
+                    .contents = {{"config.json", "new"}},
+                    .check = [] { expectOwner(0, 0); },
+                    .asOtherUser = true,
+                    .needsRoot = true},
+        ReplaceCase{.name = "GroupItCannotGiveIsKept",
+                    .arrange = [] { writeForeignFile(testing_support::kNobody, 4242); },
+                    .contents = {{"config.json", "new"}},
+                    .check = [] { expectOwner(testing_support::kNobody, 4242); },
+                    .asOtherUser = true,
+                    .needsRoot = true},
+        ReplaceCase{.name = "WriteFailureKeepsTheOldFile",
+                    .arrange = [] { writeFile("config.json", "old"); },
+                    .error = "write 'config.json': File too large",
+                    .contents = {{"config.json", "old"}},
+                    .fileSizeLimit = true}),
+    [](const testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.name); });
 
 TEST(FreshFolder, AppearsWholeUnderItsNameOrNotAtAll) {
   testing_support::TempDir dir;

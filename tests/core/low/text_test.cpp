@@ -78,3 +78,13 @@ TEST(Utf8, PrefixesAndLengthsCountCharacters) {
   EXPECT_EQ(low::Utf8Length(text), 5u);
   EXPECT_EQ(low::Utf8Length(""), 0u);
 }
+
+TEST(EqualsIgnoringCase, FoldsAsciiLettersOnly) {
+  EXPECT_TRUE(low::EqualsIgnoringCase("TrUe", "true"));
+  EXPECT_TRUE(low::EqualsIgnoringCase("", ""));
+  EXPECT_FALSE(low::EqualsIgnoringCase("true", "tru"));
+  EXPECT_FALSE(low::EqualsIgnoringCase("@[", "`{"));  // the neighbours of the letters stay apart
+  // Other bytes match only themselves, whatever the locale says of them.
+  EXPECT_FALSE(low::EqualsIgnoringCase("\xC9", "\xE9"));
+  EXPECT_FALSE(low::EqualsIgnoringCase("\xC3\x89", "\xC3\xA9"));
+}

@@ -147,7 +147,7 @@ TEST_F(CinemaDraw, FlipFreesTheOldFrontAndShowsTheBack) {
   video.FlipCinemas();
   EXPECT_EQ(pair.front(), back);
   EXPECT_FALSE(pair.slot(1 - pair.thisSlot()));
-  TestSeam::CinemaDisposer(video).Flush();
+  TestSeam::FinishDisposals(video);
   EXPECT_TRUE(watch.expired());
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 // A pair with its loader threads and disposer, as the video part holds them.
 struct PairFixture : ::testing::Test {
-  Disposer disposer;
+  std::unique_ptr<low::TaskThread> disposer = low::TaskThread::Start().value();
   AnimagePair pair;
   low::Loaders loaders;  // declared last: its threads end before the rest goes
 
@@ -20,7 +20,7 @@ struct PairFixture : ::testing::Test {
     auto [sem, wait] = low::MakeOneShot<bool>();
     const std::string path = ClipFixtures::Get().path(name);
     EXPECT_TRUE(loaders.Start(pair.busyFlag(), sem, [this, path](std::stop_token cancel) {
-      loadRunAnimageFromVideo(pair, path, -1, cancel, disposer);
+      loadRunAnimageFromVideo(pair, path, -1, cancel, disposer.get());
     }));
     return wait;
   }
@@ -44,7 +44,7 @@ TEST_F(PairFixture, LoadFillsTheBackSlotRunningThenFlipShowsIt) {
   EXPECT_EQ(back->start, 0);
   EXPECT_EQ(back->repeats, -1);
 
-  disposer.Dispose(pair.flip());
+  Dispose(disposer.get(), pair.flip());
   EXPECT_EQ(pair.thisSlot(), 1);
   EXPECT_EQ(pair.front(), back);
   EXPECT_FALSE(pair.slot(0));
@@ -57,7 +57,7 @@ TEST_F(PairFixture, LoadFillsTheBackSlotRunningThenFlipShowsIt) {
 
 TEST_F(PairFixture, FailedLoadEmptiesTheBackAndStillSignals) {
   load("count.mp4").Wait();
-  disposer.Dispose(pair.flip());
+  Dispose(disposer.get(), pair.flip());
   const auto shown = pair.front();
   ASSERT_TRUE(shown);
   for (const char* name : {"missing.mp4", "audio.wav", "truncated.mp4", "resized.ts"}) {
@@ -82,7 +82,7 @@ TEST_F(PairFixture, FailedLoadEmptiesTheBackAndStillSignals) {
 
 TEST_F(PairFixture, BusyPairRefusesSecondHolderAndSkipsFlips) {
   load("count.mp4").Wait();
-  disposer.Dispose(pair.flip());
+  Dispose(disposer.get(), pair.flip());
   auto wait = load("cancel.mp4");
   EXPECT_FALSE(pair.tryLock());
   const auto front = pair.front();
@@ -100,15 +100,6 @@ TEST_F(PairFixture, CancelEndsALongLoadQuicklyWithItsSignal) {
   EXPECT_EQ(wait.Poll(), true);
   EXPECT_FALSE(pair.busy());
   EXPECT_FALSE(pair.back());
-}
-
-TEST(Disposer, DropsOnItsOwnThread) {
-  Disposer disposer;
-  auto item = std::make_shared<int>(7);
-  std::weak_ptr<int> watch = item;
-  disposer.Dispose(std::move(item));
-  disposer.Flush();
-  EXPECT_TRUE(watch.expired());
 }
 
 }  // namespace

@@ -102,9 +102,10 @@ TEST(DecodeClip, SolidClipIsBlueGreenRedAlphaInEveryPixel) {
   EXPECT_EQ(first[3], 0xff);
 }
 
-TEST(DecodeClip, BytesDoNotDependOnConversionThreads) {
+TEST(DecodeClip, BytesDoNotDependOnThreads) {
   DecodeOptions one;
   one.convertThreads = 1;
+  one.decoderThreads = 1;
   DecodeOptions many;
   many.convertThreads = 4;
   const Clip a = decodeOk("long.mp4", one);
@@ -112,6 +113,24 @@ TEST(DecodeClip, BytesDoNotDependOnConversionThreads) {
   ASSERT_EQ(a.frameCount, 80);
   ASSERT_EQ(b.frameCount, 80);
   EXPECT_EQ(std::memcmp(a.frame(0), b.frame(0), a.frameBytes() * 80), 0);
+}
+
+// The bounds for clips of unknown origin: the first pictures are kept as a
+// whole decode gives them, and a picture size past the bound fails.
+TEST(DecodeClip, BoundsKeepTheFirstFramesAndRefuseLargerPictures) {
+  const Clip whole = decodeOk("long.mp4");
+  DecodeOptions bounded;
+  bounded.maxFrames = 8;
+  bounded.maxPicturePixels = 64 * 36;
+  const Clip first = decodeOk("long.mp4", bounded);
+  ASSERT_EQ(first.frameCount, 8);
+  EXPECT_EQ(std::memcmp(first.frame(0), whole.frame(0), first.frameBytes() * 8), 0);
+  EXPECT_DOUBLE_EQ(first.rate, whole.rate);  // the container's count still sets the rate
+
+  bounded.maxPicturePixels = 64 * 36 - 1;
+  auto refused = DecodeClip(clip("long.mp4"), {}, bounded);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().text, "Pictures of '" + clip("long.mp4") + "' are too large: 64 x 36");
 }
 
 TEST(DecodeClip, StreamWithoutCountOrDurationGrowsTheBlock) {

@@ -68,6 +68,24 @@ TEST_F(LoaderTest, OnePictureFileGivesOneFrameInBlueGreenRedAlphaOrder) {
   EXPECT_EQ(video::TestSeam::Animages(ctx)[0].get(), *animg);
 }
 
+// A format without a signature is told by the name's extension.
+TEST_F(LoaderTest, TgaPictureIsToldByItsExtension) {
+  // Two pixels, uncompressed, 32 bits, rows from the top: blue, green, red, alpha each.
+  const unsigned char tga[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 0x28,
+                               10, 20, 30, 255, 40, 50, 60, 128};
+  std::ofstream(path("still.tga"), std::ios::binary).write(reinterpret_cast<const char*>(tga), sizeof tga);
+  auto animg = ctx.LoadAnimage(path("still.tga"));
+  ASSERT_TRUE(animg) << animg.error().text;
+  ASSERT_EQ((*animg)->frames.size(), 1u);
+  EXPECT_EQ((*animg)->W0(), 2);
+  EXPECT_EQ((*animg)->H0(), 1);
+  const video::Rgba second = (*animg)->GetPixel0(1, 0);
+  EXPECT_EQ(second.red, 60);
+  EXPECT_EQ(second.green, 50);
+  EXPECT_EQ(second.blue, 40);
+  EXPECT_EQ(second.alpha, 128);
+}
+
 TEST_F(LoaderTest, NumberedFramesEndAtTheFirstGap) {
   writePng("walk/0001.png", 4, 4, 1);
   writePng("walk/0002.png", 4, 4, 2);
@@ -155,18 +173,16 @@ TEST_F(LoaderTest, PictureAskingForAnImpossibleSizeIsRefused) {
 }
 
 // Found by fuzzing: a picture of no columns comes without a pixel block, and
-// nothing may be copied from it.
+// nothing may be copied from it. (The input found, an XCF file, is refused
+// now; a TGA picture of 0 x 1 takes the same path.)
 TEST_F(LoaderTest, PictureWithoutColumnsCopiesNoPixels) {
-  static constexpr char kBytes[] =
-      "\x67\x69\x6d\x70\x20\x78\x63\x66\x20\x00\x3c\x73\x76\x67\x00\x00\x00\x00"
-      "\x00\x0d\x49\x48\x44\x52\x00\x00\x60\x60\xf8\xcf\x30\x0a\x68\x0e\xfe\x33"
-      "\x30\x00\x00\x6b\xfe\x33\x30\x00\x00\x6b\x0f\x01\xff\xda\x2b\xfe\x3b\x00"
-      "\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
-  std::ofstream(path("empty.png"), std::ios::binary).write(kBytes, sizeof kBytes - 1);
-  auto frame = video::loadFrame(path("empty.png"));
-  if (frame) {
-    EXPECT_EQ(frame->width * frame->height, 0);
-  }
+  const unsigned char tga[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 32, 0x28};
+  std::ofstream(path("empty.tga"), std::ios::binary).write(reinterpret_cast<const char*>(tga), sizeof tga);
+  auto frame = video::loadFrame(path("empty.tga"));
+  ASSERT_TRUE(frame) << frame.error().text;
+  EXPECT_EQ(frame->width, 0);
+  EXPECT_EQ(frame->height, 1);
+  EXPECT_EQ(frame->byteSize(), 0u);
 }
 
 TEST_F(LoaderTest, CleanDestroysEveryRegisteredPicture) {

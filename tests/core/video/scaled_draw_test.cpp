@@ -80,8 +80,8 @@ TEST(PutFrameScaled, SameSizeAtFullAlphaCopiesColoursAndKeepsTargetAlpha) {
   const Picture frame = Picture::random(13, 6, rng);
   Picture dst = Picture::random(20, 9, rng);
   const Picture before = dst;
-  WorkerPool pool(3);
-  putFrameScaled(pool, frame.view(), dst.target(), 4, 2, 13, 6, 256);
+  const auto pool = WorkerPool::Start(3).value();
+  putFrameScaled(*pool, frame.view(), dst.target(), 4, 2, 13, 6, 256);
   for (std::int64_t y = 0; y < dst.height; ++y) {
     for (std::int64_t x = 0; x < dst.width; ++x) {
       const bool inside = x >= 4 && x < 17 && y >= 2 && y < 8;
@@ -96,16 +96,16 @@ TEST(PutFrameScaled, SameSizeAtFullAlphaCopiesColoursAndKeepsTargetAlpha) {
 TEST(PutFrameScaled, AlphaZeroKeepsAndFullAlphaReplacesOldColours) {
   std::mt19937 rng(2);
   const Picture frame = Picture::random(5, 4, rng);
-  WorkerPool pool(2);
+  const auto pool = WorkerPool::Start(2).value();
   Picture dst = Picture::random(11, 7, rng);
   const Picture before = dst;
-  putFrameScaled(pool, frame.view(), dst.target(), 0, 0, 11, 7, 0);
+  putFrameScaled(*pool, frame.view(), dst.target(), 0, 0, 11, 7, 0);
   EXPECT_EQ(dst.bytes, before.bytes);
 
   // Two different old pictures end up with the same colours.
   Picture black(11, 7, 0), white(11, 7, 255);
-  putFrameScaled(pool, frame.view(), black.target(), 0, 0, 11, 7, 256);
-  putFrameScaled(pool, frame.view(), white.target(), 0, 0, 11, 7, 256);
+  putFrameScaled(*pool, frame.view(), black.target(), 0, 0, 11, 7, 256);
+  putFrameScaled(*pool, frame.view(), white.target(), 0, 0, 11, 7, 256);
   for (std::size_t i = 0; i < black.bytes.size(); ++i) {
     if (i % 4 != 3) {
       EXPECT_EQ(black.bytes[i], white.bytes[i]) << i;
@@ -117,9 +117,9 @@ TEST(PutFrameScaled, TwoPixelsToFourRepeatTheLastColumn) {
   Picture frame(2, 1, 0);
   for (int c = 0; c < 4; ++c) frame.bytes[static_cast<std::size_t>(4 + c)] = 255;
   for (int workers : {1, 4}) {
-    WorkerPool pool(workers);
+    const auto pool = WorkerPool::Start(workers).value();
     Picture dst(4, 1, 9);
-    putFrameScaled(pool, frame.view(), dst.target(), 0, 0, 4, 1, 256);
+    putFrameScaled(*pool, frame.view(), dst.target(), 0, 0, 4, 1, 256);
     const std::vector<std::uint8_t> want = {0, 0, 0, 9, 127, 127, 127, 9, 255, 255, 255, 9, 255, 255, 255, 9};
     EXPECT_EQ(dst.bytes, want);
   }
@@ -152,9 +152,9 @@ TEST(PutFrameScaled, HandComputedBilinearValues) {
     for (std::size_t i = 0; i < c.want.size(); ++i)
       for (int channel = 0; channel < 3; ++channel) expected.bytes[i * 4 + channel] = c.want[i];
     for (int workers : {1, 3}) {
-      WorkerPool pool(workers);
+      const auto pool = WorkerPool::Start(workers).value();
       Picture pooled(c.w, c.h, 9), reference(c.w, c.h, 9);
-      putFrameScaled(pool, frame.view(), pooled.target(), 0, 0, c.w, c.h, 256);
+      putFrameScaled(*pool, frame.view(), pooled.target(), 0, 0, c.w, c.h, 256);
       putFrameScaledRoutine(frame.view(), reference.target(), 0, 0, c.w, c.h, 256, Band{0, c.h});
       EXPECT_EQ(pooled.bytes, expected.bytes) << c.name << " on " << workers << " workers";
       EXPECT_EQ(reference.bytes, expected.bytes) << c.name;
@@ -166,18 +166,18 @@ TEST(PutFrameScaled, BlendsWithWholePictureAlpha) {
   // One white pixel over grey 100 at alpha 64: (255*64 + 100*192) >> 8 = 138.
   const Picture frame(1, 1, 255);
   Picture dst(3, 2, 100);
-  WorkerPool pool(2);
-  putFrameScaled(pool, frame.view(), dst.target(), 0, 0, 3, 2, 64);
+  const auto pool = WorkerPool::Start(2).value();
+  putFrameScaled(*pool, frame.view(), dst.target(), 0, 0, 3, 2, 64);
   for (std::size_t i = 0; i < dst.bytes.size(); ++i) EXPECT_EQ(dst.bytes[i], i % 4 == 3 ? 100 : 138) << i;
 }
 
 TEST(PutFrameScaledMix, MixesTheSecondFrameByItsShare) {
   // 0 and 255 at share 128: (0*128 + 255*128) >> 8 = 127; at share 255: 254.
   const Picture black(2, 2, 0), white(2, 2, 255);
-  WorkerPool pool(2);
+  const auto pool = WorkerPool::Start(2).value();
   for (auto [fract, want] : {std::pair{0, 0}, std::pair{128, 127}, std::pair{255, 254}}) {
     Picture dst(9, 3, 50);
-    putFrameScaledMix(pool, black.view(), white.view(), fract, dst.target(), 0, 0, 9, 3, 256);
+    putFrameScaledMix(*pool, black.view(), white.view(), fract, dst.target(), 0, 0, 9, 3, 256);
     for (std::size_t i = 0; i < dst.bytes.size(); ++i) {
       EXPECT_EQ(dst.bytes[i], i % 4 == 3 ? 50 : want) << "fract " << fract << " byte " << i;
     }
@@ -187,8 +187,8 @@ TEST(PutFrameScaledMix, MixesTheSecondFrameByItsShare) {
 TEST(PutFrameScaledMix, FramesOfDifferentSizesDrawNothing) {
   const Picture a(4, 4, 255), b(5, 4, 255);
   Picture dst(8, 8, 7);
-  WorkerPool pool(2);
-  putFrameScaledMix(pool, a.view(), b.view(), 100, dst.target(), 0, 0, 8, 8, 256);
+  const auto pool = WorkerPool::Start(2).value();
+  putFrameScaledMix(*pool, a.view(), b.view(), 100, dst.target(), 0, 0, 8, 8, 256);
   putFrameScaledMixRoutine(a.view(), b.view(), 100, dst.target(), 0, 0, 8, 8, 256, Band{0, 8});
   EXPECT_EQ(dst.bytes, Picture(8, 8, 7).bytes);
 }
@@ -208,11 +208,11 @@ TEST(PutFrameScaled, PicturesOutsideOrWithoutSizeDrawNothing) {
   std::mt19937 rng(3);
   const Picture frame = Picture::random(4, 3, rng);
   for (int workers : {1, 3, 8}) {
-    WorkerPool pool(workers);
+    const auto pool = WorkerPool::Start(workers).value();
     for (const Case& c : cases) {
       Picture dst(10, 8, 33);
-      putFrameScaled(pool, frame.view(), dst.target(), c.x, c.y, c.w, c.h, 256);
-      putFrameScaledMix(pool, frame.view(), frame.view(), 9, dst.target(), c.x, c.y, c.w, c.h, 256);
+      putFrameScaled(*pool, frame.view(), dst.target(), c.x, c.y, c.w, c.h, 256);
+      putFrameScaledMix(*pool, frame.view(), frame.view(), 9, dst.target(), c.x, c.y, c.w, c.h, 256);
       putFrameScaledRoutine(frame.view(), dst.target(), c.x, c.y, c.w, c.h, 256, Band{0, 8});
       EXPECT_EQ(dst.bytes, Picture(10, 8, 33).bytes) << c.name;
     }
@@ -227,9 +227,9 @@ TEST(PutFrameScaled, HugePictureMatchesReference) {
   const Picture frame = Picture::random(300, 200, rng);
   const Picture start = Picture::random(37, 21, rng);
   Picture pooled = start, reference = start;
-  WorkerPool pool(4);
+  const auto pool = WorkerPool::Start(4).value();
   const Draw d{.workers = 4, .x = -big / 3, .y = -big / 5, .w = big, .h = big, .alpha = 200};
-  drawPooled(pool, frame, frame, pooled, d);
+  drawPooled(*pool, frame, frame, pooled, d);
   drawReference(frame, frame, reference, d);
   EXPECT_EQ(pooled.bytes, reference.bytes);
   EXPECT_NE(pooled.bytes, start.bytes);
@@ -240,7 +240,7 @@ TEST(PutFrameScaled, HugePictureMatchesReference) {
 TEST(PutFrameScaled, BandedDrawMatchesSingleBandReference) {
   std::mt19937 rng(5);
   std::vector<std::unique_ptr<WorkerPool>> pools;
-  for (int workers = 1; workers <= 9; ++workers) pools.push_back(std::make_unique<WorkerPool>(workers));
+  for (int workers = 1; workers <= 9; ++workers) pools.push_back(WorkerPool::Start(workers).value());
   auto pick = [&](std::int64_t lo, std::int64_t hi) { return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng); };
   for (int round = 0; round < 600; ++round) {
     const std::int64_t fw = pick(1, 40), fh = pick(1, 30);
@@ -271,13 +271,13 @@ TEST(PutFrameScaled, Avx2KernelMatchesReferenceOnLargerPictures) {
   if (!scaledDrawUsesAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
   std::mt19937 rng(6);
   const Picture f1 = Picture::random(160, 90, rng), f2 = Picture::random(160, 90, rng);
-  WorkerPool pool(1);
+  const auto pool = WorkerPool::Start(1).value();
   for (std::int64_t w : {240, 241, 242, 243, 244, 245, 246, 247, 100, 57}) {
     for (bool mix : {false, true}) {
       const Picture start = Picture::random(250, 140, rng);
       const Draw d{.mix = mix, .fract = 77, .x = 3, .y = -5, .w = w, .h = w * 9 / 16, .alpha = mix ? 256 : 140};
       Picture pooled = start, reference = start;
-      drawPooled(pool, f1, f2, pooled, d);
+      drawPooled(*pool, f1, f2, pooled, d);
       drawReference(f1, f2, reference, d);
       ASSERT_EQ(pooled.bytes, reference.bytes) << "width " << w << " mix " << mix;
     }

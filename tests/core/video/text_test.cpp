@@ -86,12 +86,20 @@ TEST_F(Text, FontsAreIndexedInLoadOrderAndStayOpenAcrossClean) {
   EXPECT_EQ(ctx->FontHeight(1), large);
 }
 
-TEST_F(Text, FontThatCannotBeOpenedGivesTheLibrarysTextAndAddsNothing) {
-  for (const char* name : {"missing.ttf", ""}) {
-    auto loaded = ctx->LoadFont(name, 16);
-    ASSERT_FALSE(loaded) << name;
-    EXPECT_EQ(loaded.error().text, TTF_GetError()) << name;
-    EXPECT_EQ(video::TestSeam::FontCount(*ctx), 1u) << name;
+TEST_F(Text, FontThatCannotBeOpenedFailsAndAddsNothing) {
+  struct Case {
+    const char* name;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"missing.ttf", "Couldn't open fonts/missing.ttf"},  // in the words of the library opening by name
+      {"", "'fonts/' is not a regular file"},  // the fonts folder itself
+  };
+  for (const Case& c : cases) {
+    auto loaded = ctx->LoadFont(c.name, 16);
+    ASSERT_FALSE(loaded) << c.name;
+    EXPECT_EQ(loaded.error().text, c.error);
+    EXPECT_EQ(video::TestSeam::FontCount(*ctx), 1u) << c.name;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -229,6 +230,51 @@ TEST_F(IntroTest, EachStageDrawsItsElementsInTheirColours) {
       EXPECT_TRUE(inside(whole, quoteBox())) << "nothing but the quotation";
       EXPECT_EQ(whole.brightest, glyph({240, 240, 240}, each.quote));
     }
+  }
+}
+
+// The words above and the version line are those very texts at their rows:
+// each box holds the bytes the engine draws for that text alone, in its colour.
+TEST_F(IntroTest, TextsAboveAndBelowAreTheirStringsAtTheirRows) {
+  const std::int64_t start = restartAt(Stage::Hold);
+  ASSERT_FALSE(passAt(start + 100));
+  const auto intro = frameBytes();
+  struct Case {
+    const char* text;
+    std::array<std::uint8_t, 3> rgb;
+    std::int64_t top;  // from the centre
+  };
+  const Case cases[] = {
+      {"Enshaped with", {224, 224, 64}, -(strHeight + 144)},
+      {kVersionLine, {64, 64, 224}, 144},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.text);
+    const auto text = engine->MakeStrImage(1, each.text, false, 0, each.rgb[0], each.rgb[1], each.rgb[2]);
+    ASSERT_GT(text.w, 0);
+    const auto match = matchText(intro, text, -(text.w >> 1), each.top);
+    EXPECT_EQ(match.differing, 0);
+    EXPECT_EQ(match.brightest, over(*std::ranges::max_element(each.rgb), 255, 0));
+  }
+}
+
+// The overlay covers the window to its edges: a logo as large as the window
+// comes out darkened alike at the corners, the sides and the centre.
+TEST_F(IntroTest, OverlayDarkensTheWholeWindow) {
+  writePicture(kProductLogo, 640, 480, kProductColour[2], kProductColour[1], kProductColour[0]);
+  struct Case {
+    Stage stage;
+    std::int64_t elapsed;
+    int overlay;
+  };
+  const Case cases[] = {{Stage::LogoFadeIn, 900, 128}, {Stage::FadeOut, 1500, 127}};
+  const std::pair<std::int64_t, std::int64_t> probes[] = {{0, 0},    {639, 0},   {0, 479},  {639, 479}, {80, 240},
+                                                          {560, 240}, {320, 10}, {320, 470}, {320, 240}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(static_cast<int>(each.stage));
+    const std::int64_t start = restartAt(each.stage);
+    ASSERT_FALSE(passAt(start + each.elapsed));
+    for (const auto& [x, y] : probes) EXPECT_EQ(at(x, y), darkened(painted(kProductColour), each.overlay)) << x << "," << y;
   }
 }
 

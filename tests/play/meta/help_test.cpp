@@ -61,7 +61,8 @@ TEST_F(MetaPrint, ParagraphsStackTwoPixelsApartAndEmptyOnesLeaveALineAndTwo) {
       EXPECT_FALSE(shaded) << x;
     }
   }
-  EXPECT_NE(script.pixel(8, 8)[0], grey);
+  // Outside the glyphs the box darkens the grey by its shade of 160.
+  EXPECT_EQ(script.pixel(8, 8)[0], (grey * (256 - 160)) >> 8);
 
   // A pass that cannot draw steps by sh.
   engine->LockDraw();

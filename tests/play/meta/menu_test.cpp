@@ -49,22 +49,22 @@ TEST_F(MetaMenu, KeysFrameTheItemsAndChooseWithTheirSounds) {
     std::string nextPlay = "";
     bool terminate = false;
   };
-  const std::vector<std::string> item{"choose_item"}, select{"select"}, none{};
+  const std::vector<std::string> item{"choose_item"}, twoItems{"choose_item", "choose_item"}, select{"select"}, none{};
   const std::vector<Case> cases{
       {"I", Item::Play, {SDL_SCANCODE_I}, Item::Info, std::nullopt, item},
       {"P with play framed", Item::Play, {SDL_SCANCODE_P}, Item::Play, std::nullopt, item},
       {"H", Item::Play, {SDL_SCANCODE_H}, Item::Help, std::nullopt, item},
       {"C", Item::Play, {SDL_SCANCODE_C}, Item::Credits, std::nullopt, item},
       {"Q", Item::Play, {SDL_SCANCODE_Q}, Item::Quit, std::nullopt, item},
-      {"Q then I: the order I P H C Q decides", Item::Play, {SDL_SCANCODE_Q, SDL_SCANCODE_I}, Item::Quit,
-       std::nullopt, item},
-      {"I and down", Item::Quit, {SDL_SCANCODE_I, SDL_SCANCODE_DOWN}, Item::Play, std::nullopt, item},
+      {"Q then I: the order I P H C Q decides, and each press sounds", Item::Play, {SDL_SCANCODE_Q, SDL_SCANCODE_I},
+       Item::Quit, std::nullopt, twoItems},
+      {"I and down", Item::Quit, {SDL_SCANCODE_I, SDL_SCANCODE_DOWN}, Item::Play, std::nullopt, twoItems},
       {"up at info", Item::Info, {SDL_SCANCODE_UP}, Item::Info, std::nullopt, none},
       {"up at quit", Item::Quit, {SDL_SCANCODE_UP}, Item::Credits, std::nullopt, item},
       {"keypad 8", Item::Help, {SDL_SCANCODE_KP_8}, Item::Play, std::nullopt, item},
       {"down at quit", Item::Quit, {SDL_SCANCODE_DOWN}, Item::Quit, std::nullopt, none},
       {"keypad 2", Item::Info, {SDL_SCANCODE_KP_2}, Item::Play, std::nullopt, item},
-      {"up and down", Item::Play, {SDL_SCANCODE_DOWN, SDL_SCANCODE_UP}, Item::Play, std::nullopt, item},
+      {"up and down", Item::Play, {SDL_SCANCODE_DOWN, SDL_SCANCODE_UP}, Item::Play, std::nullopt, twoItems},
       {"Return on info", Item::Info, {SDL_SCANCODE_RETURN}, Item::Info, Window::Info, select},
       {"keypad Enter on info", Item::Info, {SDL_SCANCODE_KP_ENTER}, Item::Info, Window::Info, select},
       {"Return on help", Item::Help, {SDL_SCANCODE_RETURN}, Item::Help, Window::Help, select},
@@ -108,12 +108,13 @@ TEST_F(MetaMenu, LeftAndRightWrapRoundTheVersesAndKeepTheSavedIdInStep) {
   struct Step {
     std::vector<SDL_Scancode> keys;
     std::string want;
+    std::size_t sounds = 1;  // starts of choose_verse
   };
   const std::vector<Step> steps{
       {{SDL_SCANCODE_LEFT}, "V1"},     {{SDL_SCANCODE_RIGHT}, "V2"},
       {{SDL_SCANCODE_KP_6}, "V3"},     {{SDL_SCANCODE_RIGHT}, "V1"},
       {{SDL_SCANCODE_KP_4}, "V3"},     {{SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4}, "V2"},
-      {{SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT}, "V2"},
+      {{SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT}, "V2", 2},
   };
   MenuWindow window(*engine, states, Item::Play);
   for (const auto& step : steps) {
@@ -122,7 +123,7 @@ TEST_F(MetaMenu, LeftAndRightWrapRoundTheVersesAndKeepTheSavedIdInStep) {
     EXPECT_EQ(window.pass(), std::nullopt);
     EXPECT_EQ(control.SelVerseId, step.want);
     EXPECT_EQ(local.verseInfos[static_cast<std::size_t>(local.iSelVerse)].Id, step.want);
-    EXPECT_EQ(played(local), std::vector<std::string>{"choose_verse"});
+    EXPECT_EQ(played(local), std::vector<std::string>(step.sounds, "choose_verse"));
     EXPECT_EQ(window.sel(), Item::Play);
   }
 }
@@ -260,17 +261,61 @@ TEST_F(MetaMenuLayout, ElementsSitWhereTheTablePutsThem) { check(true); }
 
 TEST_F(MetaMenuLayout, AbsentPicturesCountAsNothing) { check(false); }
 
+// Each text of the menu is its own string at its own place: the bytes of its
+// box are those the engine draws for that text alone on a black screen, and
+// its brightest byte is its grey drawn over black.
+TEST_F(MetaMenu, EachTextIsItsStringAtItsPlace) {
+  fs::remove("cinemas/meta.mp4");
+  started();
+  MenuWindow window(*engine, states, Item::Play);
+  drawPass(window);
+  const auto menu = frameBytes();
+
+  const std::int64_t hIntro = engine->FontHeight(play::font::kIntroFont);
+  const std::int64_t hMeta = engine->FontHeight(play::font::kMetaFont);
+  const std::int64_t tH = 20, pH = 6;  // the title's and the verse picture's heights
+  const std::int64_t y1 = (tH >> 1) - (kH >> 1) + (tH >> 1) + hIntro;
+  const std::int64_t y3 = y1 + 2 * ((pH >> 1) + 2 * hMeta);
+  const std::int64_t buttonH = hMeta + 10, centerY = kH >> 2;
+  constexpr std::int64_t kHint = -1;  // the hint lies against the bottom-left corner
+  struct Case {
+    const char* text;
+    std::int64_t cy;  // the row of the text's centre
+  };
+  const std::vector<Case> cases{
+      {"Verse: «Alpha»", y1},
+      {"Info", y3},
+      {"Play", centerY},
+      {"Help", centerY + buttonH},
+      {"Credits", centerY + 2 * buttonH},
+      {"Quit", centerY + 3 * buttonH},
+      {"Keys: arrows, Return", kHint},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const bool hint = c.cy == kHint;
+    const std::uint8_t grey = hint ? 176 : 240;
+    const auto image = hint ? engine->MakeStrImage(play::font::kHelpFont, c.text, true, kW >> 1, grey, grey, grey)
+                            : engine->MakeStrImage(play::font::kMetaFont, c.text, false, 0, grey, grey, grey);
+    ASSERT_GT(image.w, 0);
+    const std::int64_t x = hint ? -(kW >> 1) : -(image.w >> 1);
+    const std::int64_t y = hint ? (kH >> 1) - image.h : c.cy - (image.h >> 1);
+    const auto match = matchText(menu, image, x, y);
+    EXPECT_EQ(match.differing, 0);
+    EXPECT_EQ(match.brightest, over(grey));
+  }
+}
+
 TEST_F(MetaMenu, PollKeyMoveTakesBothKeysOfADirection) {
   build();
   script.keyDown(SDL_SCANCODE_LEFT);
   script.keyDown(SDL_SCANCODE_KP_4);
   script.keyDown(SDL_SCANCODE_UP);
   engine->Sync();
-  EXPECT_FALSE(meta::pollKeyMove(*engine, "forward"));
-  EXPECT_TRUE(meta::pollKeyMove(*engine, "left"));
-  EXPECT_FALSE(meta::pollKeyMove(*engine, "left"));
-  EXPECT_FALSE(meta::pollKeyMove(*engine, "down"));
-  EXPECT_TRUE(meta::pollKeyMove(*engine, "up"));
+  EXPECT_TRUE(meta::pollKeyMove(*engine, meta::Direction::Left));
+  EXPECT_FALSE(meta::pollKeyMove(*engine, meta::Direction::Left));
+  EXPECT_FALSE(meta::pollKeyMove(*engine, meta::Direction::Down));
+  EXPECT_TRUE(meta::pollKeyMove(*engine, meta::Direction::Up));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include "core/audio/sound.hpp"
@@ -48,13 +50,24 @@ class MetaFixture : public testing_support::ScreenTest {
   // Builds the engine on the folder as the test left it.
   void build() { buildOnFolder(); }
 
-  // Builds the engine and runs the menu play's start.
+  // Builds the engine and runs the menu play's start. The mixer is held
+  // still from here on, so that every sound started stays playing until
+  // played() counts it.
   play::meta::Local& started() {
     build();
     auto local = play::meta::start(*engine, states);
     EXPECT_TRUE(local) << local.error().text;
+    holdMixer();
     return **local;
   }
+
+  // Pauses the output device, so that the mixer no longer moves on. SDL names
+  // no call that gives the mixer's device; the engine's is the only one open.
+  static void holdMixer() {
+    for (SDL_AudioDeviceID device = 1; device <= kDeviceIds; ++device)
+      if (SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING) SDL_PauseAudioDevice(device, 1);
+  }
+  static constexpr SDL_AudioDeviceID kDeviceIds = 16;
 
   virtual std::string lang() const { return "eng"; }
 
@@ -69,7 +82,9 @@ class MetaFixture : public testing_support::ScreenTest {
     }
   }
 
-  // The names of the menu's effect sounds started since the last call.
+  // The names of the menu's effect sounds started since the last call, once
+  // for each start: each start takes a channel of its own, and those channels
+  // are stopped here.
   static std::vector<std::string> played(play::meta::Local& local) {
     const std::array<std::pair<const char*, core::audio::Sound*>, 5> sounds{{
         {"choose_item", local.sndChooseItem},
@@ -81,8 +96,11 @@ class MetaFixture : public testing_support::ScreenTest {
     std::vector<std::string> names;
     for (const auto& [name, sound] : sounds) {
       if (sound == nullptr) continue;
-      if (sound->channel != core::audio::kNotStarted) names.push_back(name);
-      sound->channel = core::audio::kNotStarted;
+      for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
+        if (!Mix_Playing(channel) || Mix_GetChunk(channel) != sound->chunk.get()) continue;
+        names.push_back(name);
+        Mix_HaltChannel(channel);
+      }
     }
     return names;
   }

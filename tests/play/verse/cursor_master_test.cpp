@@ -105,6 +105,7 @@ TEST_F(CursorMasterTest, CaptionIsTheHeldThingsTitleElseHover) {
       {"key", "Hall", "Key"},
       {"lamp", "", "Lamp"},
       {"", "", ""},
+      {"ghost", "Hall", ""},  // a held thing the verse does not know has no title
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.thing + "/" + c.hover);

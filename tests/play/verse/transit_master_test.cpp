@@ -53,7 +53,7 @@ class TransitTest : public VisitFixture {
 
   // Mixer volume of the front or back loop of a pair; -1 for an empty slot.
   static int volume(const core::audio::SoundPair& pair, bool front) {
-    const auto& sound = pair.sounds[front ? pair.thisSlot : 1 - pair.thisSlot];
+    const auto sound = pair.slot(front ? pair.thisSlot() : 1 - pair.thisSlot());
     return sound && sound->chunk ? Mix_VolumeChunk(sound->chunk.get(), -1) : -1;
   }
 

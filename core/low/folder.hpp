@@ -1,14 +1,12 @@
 #pragma once
 
-#include <dirent.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/low/error.hpp"
 
-namespace play::verse {
+namespace core::low {
 
 // An opened folder, closed when it goes out of scope.
 class Folder {
@@ -24,17 +22,17 @@ class Folder {
 
   // Every entry name except "." and "..", in the order the file system gives.
   // Errors: the system's text.
-  core::low::Result<std::vector<std::string>> names();
+  Result<std::vector<std::string>> names();
 
  private:
   struct Closer {
-    void operator()(DIR* dir) const { ::closedir(dir); }
+    void operator()(void* dir) const;
   };
-  std::unique_ptr<DIR, Closer> dir_;
+  std::unique_ptr<void, Closer> dir_;
   int openErrno_ = 0;
 };
 
 // Whether `path` (links followed) is a folder. Errors: the system's text.
-core::low::Result<bool> isFolder(const std::string& path);
+Result<bool> IsFolder(const std::string& path);
 
-}  // namespace play::verse
+}  // namespace core::low

@@ -1,11 +1,15 @@
-#include "play/verse/folder.hpp"
+#include "core/low/folder.hpp"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
-namespace play::verse {
+namespace core::low {
+
+void Folder::Closer::operator()(void* dir) const { ::closedir(static_cast<DIR*>(dir)); }
 
 Folder::Folder(const std::string& path) : dir_(::opendir(path.c_str())) {
   if (!dir_) openErrno_ = errno;
@@ -15,13 +19,13 @@ bool Folder::missing() const { return !dir_ && (openErrno_ == ENOENT || openErrn
 
 std::string Folder::openError() const { return std::strerror(openErrno_); }
 
-core::low::Result<std::vector<std::string>> Folder::names() {
+Result<std::vector<std::string>> Folder::names() {
   std::vector<std::string> found;
   for (;;) {
     errno = 0;
-    const dirent* entry = ::readdir(dir_.get());
+    const dirent* entry = ::readdir(static_cast<DIR*>(dir_.get()));
     if (!entry) {
-      if (errno != 0) return core::low::fail(std::strerror(errno));
+      if (errno != 0) return fail(std::strerror(errno));
       return found;
     }
     const std::string_view name = entry->d_name;
@@ -29,10 +33,10 @@ core::low::Result<std::vector<std::string>> Folder::names() {
   }
 }
 
-core::low::Result<bool> isFolder(const std::string& path) {
+Result<bool> IsFolder(const std::string& path) {
   struct stat info{};
-  if (::stat(path.c_str(), &info) != 0) return core::low::fail(std::strerror(errno));
+  if (::stat(path.c_str(), &info) != 0) return fail(std::strerror(errno));
   return S_ISDIR(info.st_mode);
 }
 
-}  // namespace play::verse
+}  // namespace core::low

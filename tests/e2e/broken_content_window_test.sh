@@ -105,10 +105,15 @@ run_case() {
   local reached=""
   if [ -n "$window" ]; then
     timeout "$(e2e_limit 10)" xdotool windowfocus --sync "$window" 2>/dev/null || true
-    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null || echo "X=0 Y=0")"
     xdotool keydown shift
+    local geometry
     while running && [ "$SECONDS" -lt "$end" ]; do
-      if menu_shows "$menu"; then reached=1; break; fi
+      # Where the window is, each time: it may still move after it is first seen.
+      if geometry="$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" && eval "$geometry" &&
+        menu_shows "$menu"; then
+        reached=1
+        break
+      fi
       sleep 0.1
     done
     xdotool keyup shift 2>/dev/null || true
@@ -132,6 +137,7 @@ run_case() {
     if [ "$place" = verse ] && [ ! -f states/alpha/place.json ]; then failed "the verse was not visited"; return; fi
   else
     wait_end
+    if [ -z "$reached" ] && [ "$status" -eq 124 ]; then failed "the menu never showed"; return; fi
     local lines
     lines="$(wc -l < out.txt)"
     if [ "$status" -ne 1 ]; then failed "status $status, wanted 1"; return; fi

@@ -1,19 +1,47 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer,
-# libFuzzer) into build-fuzz/ and runs each, all at once, for FUZZ_SECONDS
-# (default 30) over its seeds: the committed ones in tests/fuzz/corpus/<target>,
-# those made from the generated test verse, and tiny clips made with ffmpeg.
-# Fails when a target finds a crash, a leak or a broken property; the input is
+# libFuzzer) into build-fuzz/, replays each target's committed seeds
+# (tests/fuzz/corpus/<target>) once as regression inputs, then runs each, all at
+# once, for FUZZ_SECONDS (default 30) over its seeds: the committed ones, those
+# made from the generated test verse, and tiny clips made with ffmpeg. Fails when
+# a seed or a target finds a crash, a leak or a broken property; a new input is
 # kept in build-fuzz/artifacts/.
+# Usage: fuzz.sh [--seeds-only | --fuzz-only]   (only the replay, or only the fuzzing)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${FUZZ_SECONDS:-30}"
 build="$root/build-fuzz"
 targets=(json_records_fuzz read_strings_fuzz config_store_fuzz verse_loader_fuzz zone_labels_fuzz clip_decoder_fuzz)
 
+# Line tables are enough for the reports' stacks; -O1 runs about as fast as -O2
+# under the sanitizers and compiles in far less time.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
   -DGS_FUZZ=ON -DGS_TESTS=OFF -DGS_CONFIG_TOOL=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]}"
+
+# Full stacks, so that the suppressions can tell the libraries' own leaks from ours;
+# an impossible allocation gives null, as the system's allocator does (pictures
+# may ask for any size, and the picture library then fails the load).
+export ASAN_OPTIONS="fast_unwind_on_malloc=0:allocator_may_return_null=1"
+export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
+
+status=0
+# Given files instead of a folder, a target runs each once.
+for target in "${targets[@]}"; do
+  [ "${1:-}" != --fuzz-only ] || break
+  seeds=("$root/tests/fuzz/corpus/$target"/*)
+  [ -f "${seeds[0]}" ] || continue
+  if (cd "$build/tests/fuzz" && ./"$target" "${seeds[@]}" >"$build/$target.seeds.log" 2>&1); then
+    echo "$target: every committed seed passes (${#seeds[@]})"
+  else
+    status=1
+    echo "$target: a committed seed FAILED"
+    tail -n 60 "$build/$target.seeds.log"
+  fi
+done
+
+if [ "${1:-}" = --seeds-only ]; then exit $status; fi
 
 fixture="$build/tests/fuzz/fixture/verses/alpha"
 corpus="$build/corpus"
@@ -36,13 +64,6 @@ while IFS= read -r file; do
 done < <(cd "$fixture" && find . -mindepth 1 | LC_ALL=C sort | sed "s|^\.|$fixture|")
 "$root/tools/make-clip-seeds.sh" "$corpus/clip_decoder_fuzz"
 
-# Full stacks, so that the suppressions can tell the libraries' own leaks from ours;
-# an impossible allocation gives null, as the system's allocator does (pictures
-# may ask for any size, and the picture library then fails the load).
-export ASAN_OPTIONS="fast_unwind_on_malloc=0:allocator_may_return_null=1"
-export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
-
-status=0
 pids=()
 for target in "${targets[@]}"; do
   (

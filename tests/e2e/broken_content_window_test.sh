@@ -7,12 +7,14 @@
 # with status 1 and exactly one line on standard output, "Error: " and the
 # cause; one they go without (a picture, a clip or a sound that fails) leaves
 # the play running, and F10 then ends it with status 0 and nothing printed.
-# A run that neither ends nor reaches its place in 20 s fails the case.
+# A run that neither ends nor reaches its place in 20 s (stretched on a busy
+# machine, see lib.sh) fails the case.
 # Usage: broken_content_window_test.sh PATH/TO/glimmerstray FIXTURE_DIR
 #   FIXTURE_DIR: the output of tools/make-verse-fixture.sh
 set -euo pipefail
 player="$1"
 fixture="$2"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/player_content.sh"
 top="$(mktemp -d)"
 app=""
@@ -39,7 +41,7 @@ folder() { rm -rf "$1"; mkdir -p "$1"; }
 # The colour of a window pixel as #RRGGBB, read from the whole screen: reading
 # the window itself can wait long when the window goes meanwhile.
 pixel() {
-  { timeout 2 import -window root -crop "1x1+$((X + $1))+$((Y + $2))" -depth 8 txt:- 2>/dev/null || true; } |
+  { timeout "$(e2e_limit 2)" import -window root -crop "1x1+$((X + $1))+$((Y + $2))" -depth 8 txt:- 2>/dev/null || true; } |
     tail -n 1 | { grep -o '#[0-9A-F]\{6\}' || true; }
 }
 title='#CB2121'  # the menu's title picture, at the top centre
@@ -51,9 +53,9 @@ menu_shows() {
   [ "$1" = cinema ] && [ -n "$top_centre" ] && [ "$(pixel 2 240)" != '#000000' ] && [ -n "$(pixel 2 240)" ]
 }
 running() { kill -0 "$app" 2>/dev/null; }
-# Waits for the player to end, up to 20 s; sets `status` (124 when it had to be killed).
+# Waits for the player to end, up to 20 s (stretched); sets `status` (124 when it had to be killed).
 wait_end() {
-  local end=$((SECONDS + 20))
+  local end=$((SECONDS + $(e2e_limit 20)))
   while running && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
   if running; then kill -9 "$app" 2>/dev/null || true; fi
   status=0
@@ -86,7 +88,7 @@ run_case() {
   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$player" >out.txt 2>err.txt &
   app=$!
   window=""
-  local end=$((SECONDS + 20)) tries=3
+  local end=$((SECONDS + $(e2e_limit 20))) tries=3
   while [ -z "$window" ] && [ "$SECONDS" -lt "$end" ]; do
     # A loaded virtual server may refuse a connection for a moment: start again.
     if ! running; then
@@ -102,11 +104,16 @@ run_case() {
   # A held key skips the intro; the menu then shows, or the run ends at the menu's start.
   local reached=""
   if [ -n "$window" ]; then
-    timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
-    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null || echo "X=0 Y=0")"
+    timeout "$(e2e_limit 10)" xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool keydown shift
+    local geometry
     while running && [ "$SECONDS" -lt "$end" ]; do
-      if menu_shows "$menu"; then reached=1; break; fi
+      # Where the window is, each time: it may still move after it is first seen.
+      if geometry="$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" && eval "$geometry" &&
+        menu_shows "$menu"; then
+        reached=1
+        break
+      fi
       sleep 0.1
     done
     xdotool keyup shift 2>/dev/null || true
@@ -130,6 +137,7 @@ run_case() {
     if [ "$place" = verse ] && [ ! -f states/alpha/place.json ]; then failed "the verse was not visited"; return; fi
   else
     wait_end
+    if [ -z "$reached" ] && [ "$status" -eq 124 ]; then failed "the menu never showed"; return; fi
     local lines
     lines="$(wc -l < out.txt)"
     if [ "$status" -ne 1 ]; then failed "status $status, wanted 1"; return; fi

@@ -21,15 +21,15 @@ demo="$2"
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/demo_screens.sh"
 
-# Repeats ACTION until CHECK (a command line, run with eval) holds within 3 s,
-# up to four times: a press made while a fade still ends, or while the circles
-# map still opens, is not taken.
+# Repeats ACTION until CHECK (a command line, run with eval) holds within 3 s
+# (stretched), up to four times: a press made while a fade still ends, or while
+# the circles map still opens, is not taken.
 retry_until() {
   local what="$1" check="$2" try end
   shift 2
   for try in 1 2 3 4; do
     "$@"
-    end=$((SECONDS + 3))
+    end=$((SECONDS + $(e2e_limit 3)))
     while [ "$SECONDS" -lt "$end" ]; do
       eval "$check" && return 0
       e2e_running || e2e_ended_early

@@ -20,6 +20,20 @@ e2e_begin() {
   trap e2e_cleanup EXIT
 }
 
+# A limit of SECONDS on a wait, stretched by the load per processor (up to four
+# times) and doubled for a player built with a sanitizer: a limit only catches
+# a player that never gets there, and a busy machine must not reach it.
+e2e_cpus="$(nproc)"
+e2e_slow=1
+if [ -n "${player:-}" ] && ldd "$player" 2>/dev/null | grep -q 'lib[at]san'; then e2e_slow=2; fi
+e2e_limit() {
+  local load stretch
+  read -r load _ </proc/loadavg
+  stretch=$((1 + ${load%.*} / e2e_cpus))
+  ((stretch <= 4)) || stretch=4
+  echo $(($1 * stretch * e2e_slow))
+}
+
 e2e_fail() {
   echo "$*"
   cat out.txt err.txt 2>/dev/null || true
@@ -40,7 +54,9 @@ fi
 # loaded virtual server may refuse one for a moment.
 e2e_player_env=()
 e2e_start() {
-  local player="$1" name="$2" end=$((SECONDS + 20)) tries=3
+  local player="$1" name="$2" limit tries=3 end
+  limit="$(e2e_limit 20)"
+  end=$((SECONDS + limit))
   e2e_launch() {
     env ${e2e_player_env[@]+"${e2e_player_env[@]}"} SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$player" \
       >out.txt 2>err.txt &
@@ -56,26 +72,26 @@ e2e_start() {
       e2e_launch
     fi
     e2e_running || e2e_ended_early
-    [ "$SECONDS" -lt "$end" ] || e2e_fail "no window '$name' after 20 s"
+    [ "$SECONDS" -lt "$end" ] || e2e_fail "no window '$name' after $limit s"
     e2e_window="$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1 || true)"
     [ -n "$e2e_window" ] || sleep 0.1
   done
-  timeout 10 xdotool windowfocus --sync "$e2e_window" || e2e_running || e2e_ended_early
+  timeout "$(e2e_limit 10)" xdotool windowfocus --sync "$e2e_window" || e2e_running || e2e_ended_early
 }
 
-# Waits up to 15 s for the player to end; sets e2e_status to its exit status.
+# Waits up to 15 s (stretched) for the player to end; sets e2e_status to its exit status.
 e2e_wait_end() {
-  local end=$((SECONDS + 15))
+  local end=$((SECONDS + $(e2e_limit 15)))
   while e2e_running && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
   e2e_status=0
   wait "$e2e_app" || e2e_status=$?
   e2e_app=""
 }
 
-# Waits up to 20 s until the command succeeds; fails the test with WHAT when it
-# does not, or when the player ends meanwhile.
+# Waits up to 20 s (stretched) until the command succeeds; fails the test with
+# WHAT when it does not, or when the player ends meanwhile.
 e2e_wait_for() {
-  local what="$1" end=$((SECONDS + 20))
+  local what="$1" end=$((SECONDS + $(e2e_limit 20)))
   shift
   until "$@"; do
     e2e_running || e2e_ended_early
@@ -86,12 +102,12 @@ e2e_wait_for() {
 
 # Writes a screenshot of the window to FILE as a binary PPM.
 e2e_shot() {
-  timeout 5 import -window "$e2e_window" -depth 8 "ppm:$1" 2>/dev/null
+  timeout "$(e2e_limit 5)" import -window "$e2e_window" -depth 8 "ppm:$1" 2>/dev/null
 }
 
 # Prints the colour of window pixel (X, Y) as #RRGGBB (empty when unreadable).
 e2e_pixel() {
-  { timeout 5 import -window "$e2e_window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null || true; } | tail -n 1 |
+  { timeout "$(e2e_limit 5)" import -window "$e2e_window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null || true; } | tail -n 1 |
     { grep -o '#[0-9A-F]\{6\}' || true; }
 }
 

@@ -31,9 +31,11 @@ mkdir verses/beta
 cp verses/alpha/picture.png verses/beta/
 printf '{"Title":{"eng":"Beta"}}' > verses/beta/verse.json
 
-# Waits until pixel ($1, $2) is, or with "not" is not, colour $3.
+# Waits up to 10 s (stretched) until pixel ($1, $2) is, or with "not" is not, colour $3.
 wait_pixel() {
-  local x=$1 y=$2 negate="" colour end=$((SECONDS + 10))
+  local x=$1 y=$2 negate="" colour limit end
+  limit="$(e2e_limit 10)"
+  end=$((SECONDS + limit))
   if [ "$3" = not ]; then negate=1; shift; fi
   while [ "$SECONDS" -lt "$end" ]; do
     colour="$(e2e_pixel "$x" "$y")"
@@ -42,7 +44,7 @@ wait_pixel() {
     fi
     sleep 0.1
   done
-  echo "pixel ($x, $y) is $colour after 10 s, wanted ${negate:+not }$3"
+  echo "pixel ($x, $y) is $colour after $limit s, wanted ${negate:+not }$3"
   return 1
 }
 title='#CB2121'    # the title picture (#cc2222 blended at alpha 255), at the top centre
@@ -53,10 +55,12 @@ picture='#336698'  # the verse picture (#336699) over the grey clip, in the midd
 start() {
   e2e_start "$player" "menu window test"
   xdotool keydown shift
-  local end=$((SECONDS + 20))
+  local limit end
+  limit="$(e2e_limit 20)"
+  end=$((SECONDS + limit))
   while [ "$(e2e_pixel 320 2)" != "$title" ]; do
     e2e_running || e2e_ended_early
-    [ "$SECONDS" -lt "$end" ] || { echo "no menu after 20 s"; exit 1; }
+    [ "$SECONDS" -lt "$end" ] || { echo "no menu after $limit s"; exit 1; }
     sleep 0.1
   done
   xdotool keyup shift

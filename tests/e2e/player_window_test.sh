@@ -34,10 +34,11 @@ centre() {
   [ -n "$hex" ] || hex="#000000"
   echo "$((16#${hex:1:2})) $((16#${hex:3:2})) $((16#${hex:5:2}))"
 }
-# Waits until the centre shows `want` (or, with "lit", anything but black).
+# Waits up to 10 s (stretched) until the centre shows `want` (or, with "lit",
+# anything but black).
 wait_centre() {
-  local want="$1" seen=""
-  for _ in $(seq 100); do
+  local want="$1" seen="" end=$((SECONDS + $(e2e_limit 10)))
+  while [ "$SECONDS" -lt "$end" ]; do
     seen="$(centre)"
     if [ "$want" = lit ]; then [ "$seen" != "0 0 0" ] && return 0
     else [ "$seen" = "$want" ] && return 0
@@ -57,7 +58,8 @@ xdotool keydown space
 sleep 0.3
 xdotool keyup space
 # Presses made while the menu loads wait for its first pass.
-for _ in $(seq 50); do
+end=$((SECONDS + $(e2e_limit 10)))
+while [ "$SECONDS" -lt "$end" ]; do
   [ -d "states/$verse" ] && break
   e2e_running || break
   xdotool key Return

@@ -28,13 +28,7 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$build" "$runs"
 fi
 
-"$root/tools/make-demo.sh" "$build/bench/demo" >/dev/null
-player="$build/glimmerstray"
-demo="$build/bench/demo"
-probe="$build/bench/libgs_frame_trace_probe.so"
-source "$root/tests/e2e/lib.sh"
-source "$root/tests/e2e/demo_screens.sh"
-trace="$e2e_work/trace.txt"
+source "$root/bench/demo_run.sh"
 
 # Every place found and every portal opened; each verse at its first place.
 seed_states() {

@@ -25,15 +25,9 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$build" "$runs"
 fi
 
-"$root/tools/make-demo.sh" "$build/bench/demo" >/dev/null
+source "$root/bench/demo_run.sh"
 long_loop="$build/bench/long-loop.ogg"
 [ -s "$long_loop" ] || sox -n -r 44100 -c 2 "$long_loop" synth 1200 sine 220 sine 330 tremolo 0.5 40
-player="$build/glimmerstray"
-demo="$build/bench/demo"
-probe="$build/bench/libgs_frame_trace_probe.so"
-source "$root/tests/e2e/lib.sh"
-source "$root/tests/e2e/demo_screens.sh"
-trace="$e2e_work/trace.txt"
 plain="$e2e_work/demo"
 long="$e2e_work/demo-long"
 cp -r "$plain" "$long"

@@ -80,6 +80,8 @@ void Context::Drop() {
 
 // Input.
 bool Context::TestAllKeys() const { return input->TestAllKeys(); }
+void Context::LatchHeldKeys() { input->LatchHeldKeys(); }
+bool Context::TestNewKeys() const { return input->TestNewKeys(); }
 bool Context::PollKey(std::int64_t key) { return input->PollKey(key); }
 bool Context::PollKeys(const std::vector<std::int64_t>& keys) { return input->PollKeys(keys); }
 bool Context::TestBtn(std::uint64_t btn) const { return input->TestBtn(btn); }

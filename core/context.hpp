@@ -78,6 +78,8 @@ class Context {
 
   // Input (see core/input).
   bool TestAllKeys() const;
+  void LatchHeldKeys();
+  bool TestNewKeys() const;
   bool PollKey(std::int64_t key);
   bool PollKeys(const std::vector<std::int64_t>& keys);
   bool TestBtn(std::uint64_t btn) const;

@@ -33,6 +33,9 @@ low::Status postPlay(core::Context& ctx, state::States& states) {
   ctx.Clean();
   // The play's pictures, clips and sounds are large; give their memory back now.
   ctx.ReturnMemory();
+  // A key still down from this play (the Return that chose the next one) must
+  // not act on the next as held or repeated.
+  ctx.LatchHeldKeys();
   return {};
 }
 

@@ -78,6 +78,7 @@ low::Result<Context> Init(const config::Config& config, Source source) {
   if (input.keyboardState_.data() == nullptr) return low::fail(kNoKeyboardState);
   input.numKeys_ = static_cast<std::int64_t>(input.keyboardState_.size());
   input.keyboardQueue_.assign(input.keyboardState_.size(), false);
+  input.keyboardLatch_.assign(input.keyboardState_.size(), false);
 
   input.width_ = config.XRes;
   input.height_ = config.YRes;
@@ -105,9 +106,19 @@ void Context::Sync() {
 void Context::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN: {
-      // A repeated key-down of a held key counts as a press like the first.
+      // A repeated key-down of a held key counts as a press like the first,
+      // unless the key was held over from the screen before.
       const std::int64_t scancode = event.key.keysym.scancode;
-      if (scancode >= 0 && scancode < numKeys_) keyboardQueue_[static_cast<std::size_t>(scancode)] = true;
+      if (scancode < 0 || scancode >= numKeys_) break;
+      const auto index = static_cast<std::size_t>(scancode);
+      if (event.key.repeat != 0 && keyboardLatch_[index]) break;
+      keyboardLatch_[index] = false;
+      keyboardQueue_[index] = true;
+      break;
+    }
+    case SDL_KEYUP: {
+      const std::int64_t scancode = event.key.keysym.scancode;
+      if (scancode >= 0 && scancode < numKeys_) keyboardLatch_[static_cast<std::size_t>(scancode)] = false;
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -122,7 +133,7 @@ void Context::handle(const SDL_Event& event) {
       mouseWheelQueue_ = event.wheel.y;
       break;
     default:
-      // Key and button releases, text, window events and the close request:
+      // Button releases, text, window events and the close request:
       // the player ends only through its own keys and menus.
       break;
   }
@@ -152,6 +163,16 @@ bool Context::PollKeys(std::span<const std::int64_t> keys) {
 
 bool Context::TestAllKeys() const {
   return std::any_of(keyboardState_.begin(), keyboardState_.end(), [](std::uint8_t held) { return held != 0; });
+}
+
+void Context::LatchHeldKeys() {
+  for (std::size_t key = 0; key < keyboardLatch_.size(); ++key) keyboardLatch_[key] = keyboardState_[key] != 0;
+}
+
+bool Context::TestNewKeys() const {
+  for (std::size_t key = 0; key < keyboardLatch_.size(); ++key)
+    if (keyboardState_[key] != 0 && !keyboardLatch_[key]) return true;
+  return false;
 }
 
 std::uint64_t Context::physicalButton(std::uint64_t btn) const {

@@ -34,9 +34,10 @@ struct Source {
 // relative motion and kept inside the window.
 class Context {
  public:
-  // Takes every pending event: presses (repeats included) and wheel amounts
-  // are queued, motion moves the pointer; what the last pass left unpolled is
-  // lost. Every other event, the window's close request too, is dropped.
+  // Takes every pending event: presses (repeats included, but for latched
+  // keys) and wheel amounts are queued, motion moves the pointer, releases end
+  // latches; what the last pass left unpolled is lost. Every other event, the
+  // window's close request too, is dropped.
   void Sync();
 
   // Whether key `key` (a scancode) was pressed; consumes the press. A key
@@ -46,6 +47,12 @@ class Context {
   bool PollKeys(std::span<const std::int64_t> keys);
   // Whether any key was held as of the last Sync.
   bool TestAllKeys() const;
+  // Keys held now (as of the last Sync) act on the screen that starts next
+  // only once released: their repeated key-downs are no press, and
+  // TestNewKeys passes them over. A later press of the key acts as usual.
+  void LatchHeldKeys();
+  // Whether any key other than the latched ones was held as of the last Sync.
+  bool TestNewKeys() const;
   // Whether button `btn` (0 primary, 1 middle, 2 secondary; primary is the
   // right button in left-hand mode) was pressed; consumes the press. Other
   // numbers read false.
@@ -78,6 +85,8 @@ class Context {
   std::int64_t numKeys_ = 0;
   std::span<const std::uint8_t> keyboardState_;
   std::vector<bool> keyboardQueue_;
+  // By scancode: held when the screen started, and not released since.
+  std::vector<bool> keyboardLatch_;
   std::int64_t width_ = 0;
   std::int64_t height_ = 0;
   std::int64_t mouseSensitivity_ = 0;

@@ -94,6 +94,8 @@ low::Status runWindows(core::Context& ctx, state::States& st) {
       case Window::None:
         break;
     }
+    // The key that opened or left a window acts on the next only once released.
+    ctx.LatchHeldKeys();
   }
   return {};
 }

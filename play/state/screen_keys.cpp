@@ -7,7 +7,7 @@ bool LeftByKeys(core::Context& ctx, Control& control) {
     control.Terminate = true;
     return true;
   }
-  return ctx.TestAllKeys();
+  return ctx.TestNewKeys();
 }
 
 }  // namespace play::state

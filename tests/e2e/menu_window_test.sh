@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The menu in a real window under an X server, on small generated content: a
-# held key skips the intro, then xdotool opens and closes the help and
-# information windows and the credits, moves to the second verse and quits; a
+# held Return skips the intro and, held on, opens nothing in the menu; then
+# xdotool opens and closes the help and information windows and the credits
+# (also with Return held into them), moves to the second verse and quits; a
 # second run ends with F10. Both runs end with status 0 and rewrite "states/verse.json".
 # Checks read pixels of window screenshots. Sound goes to SDL's dummy driver.
 # Usage: menu_window_test.sh PATH/TO/glimmerstray FIXTURE_DIR
@@ -47,14 +48,33 @@ wait_pixel() {
   echo "pixel ($x, $y) is $colour after $limit s, wanted ${negate:+not }$3"
   return 1
 }
+# Fails unless pixel ($1, $2) stays, or with "not" stays other than, colour $3
+# for MS milliseconds ($4) of wall time, however slowly screenshots come; a
+# screenshot that could not be read tells nothing.
+stays_pixel() {
+  local x=$1 y=$2 negate="" colour end
+  if [ "$3" = not ]; then negate=1; shift; fi
+  end=$(( ${EPOCHREALTIME/./} / 1000 + $4 ))
+  while :; do
+    colour="$(e2e_pixel "$x" "$y")"
+    if [ -n "$colour" ] && { { [ -z "$negate" ] && [ "$colour" != "$3" ]; } ||
+      { [ -n "$negate" ] && [ "$colour" = "$3" ]; }; }; then
+      echo "pixel ($x, $y) became $colour, wanted it to stay ${negate:+other than }$3"
+      exit 1
+    fi
+    [ $(( ${EPOCHREALTIME/./} / 1000 )) -lt "$end" ] || return 0
+    sleep 0.1
+  done
+}
 title='#CB2121'    # the title picture (#cc2222 blended at alpha 255), at the top centre
 picture='#336698'  # the verse picture (#336699) over the grey clip, in the middle
 
-# Starts the player and holds a key until the menu shows: a key held during
-# the intro skips it.
+# Starts the player and holds Return until the menu shows, then on for a
+# second, past the keyboard's repeat delay, as people do: a key held during the
+# intro skips it, and its repeats in the menu open nothing.
 start() {
   e2e_start "$player" "menu window test"
-  xdotool keydown shift
+  xdotool keydown Return
   local limit end
   limit="$(e2e_limit 20)"
   end=$((SECONDS + limit))
@@ -63,7 +83,9 @@ start() {
     [ "$SECONDS" -lt "$end" ] || { echo "no menu after $limit s"; exit 1; }
     sleep 0.1
   done
-  xdotool keyup shift
+  sleep 1
+  xdotool keyup Return
+  stays_pixel 320 2 "$title" 1000
 }
 # Waits for the player to end and checks its status, output and saved selection.
 finish() {
@@ -87,6 +109,17 @@ wait_pixel 320 2 "$title"
 # Return is released at once: a key still held when the credits start ends them.
 xdotool key --delay 0 c Return
 wait_pixel 320 2 not "$title"
+xdotool keydown shift
+wait_pixel 320 2 "$title"
+xdotool keyup shift
+# Return held half a second, as people do, into the credits: they stay, also
+# after its release, until another key is held.
+xdotool key c
+xdotool keydown Return
+sleep 0.5
+xdotool keyup Return
+wait_pixel 320 2 not "$title"
+stays_pixel 320 2 not "$title" 1500
 xdotool keydown shift
 wait_pixel 320 2 "$title"
 xdotool keyup shift

@@ -66,8 +66,20 @@ class ScriptedEngine {
 
   // A key press (also a repeat) that the next Sync takes in.
   void keyDown(SDL_Scancode key) { events_.push_back(keyDownEvent(key)); }
+  // One of the key-downs that SDL repeats while a key is held.
+  void keyRepeat(SDL_Scancode key) { events_.push_back(keyDownEvent(key, true)); }
   // Whether a key counts as held from now on (TestAllKeys).
   void hold(SDL_Scancode key, bool held) { keys_[static_cast<std::size_t>(key)] = held ? 1 : 0; }
+  // A key pressed as a person does: its key-down, and held from now on.
+  void press(SDL_Scancode key) {
+    keyDown(key);
+    hold(key, true);
+  }
+  // The key's release, which the next Sync takes in; no longer held from now on.
+  void release(SDL_Scancode key) {
+    events_.push_back(keyUpEvent(key));
+    hold(key, false);
+  }
   // A press of SDL's button (SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT).
   void buttonDown(std::uint8_t sdlButton) { events_.push_back(buttonDownEvent(sdlButton)); }
   // The buttons held from the next Sync on (SDL_BUTTON_LMASK and so on).

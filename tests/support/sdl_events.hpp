@@ -14,6 +14,12 @@ inline SDL_Event keyDownEvent(std::int32_t scancode, bool repeat = false) {
   event.key.repeat = repeat ? 1 : 0;
   return event;
 }
+inline SDL_Event keyUpEvent(std::int32_t scancode) {
+  SDL_Event event{};
+  event.type = SDL_KEYUP;
+  event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+  return event;
+}
 inline SDL_Event buttonDownEvent(std::uint8_t sdlButton) {
   SDL_Event event{};
   event.type = SDL_MOUSEBUTTONDOWN;

@@ -337,6 +337,111 @@ TEST_F(InputTest, PointerGeometry) {
   EXPECT_TRUE(in.PosOnEdge());
 }
 
+// A key held when a screen starts (latched) acts on it only once released:
+// its repeats are no press, and TestNewKeys passes it over while TestAllKeys
+// still sees it. Keys pressed after the latch act as usual, repeats included.
+TEST_F(InputTest, LatchedKeyActsOnlyAfterItsRelease) {
+  auto in = start();
+  constexpr std::int64_t kReturn = SDL_SCANCODE_RETURN;
+  keys[kReturn] = 1;
+  keyDown(kReturn);
+  in.Sync();
+  EXPECT_TRUE(in.PollKey(kReturn));
+  in.LatchHeldKeys();
+
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    keyDown(kReturn, true);
+    in.Sync();
+    EXPECT_FALSE(in.PollKey(kReturn));
+    EXPECT_TRUE(in.TestAllKeys());
+    EXPECT_FALSE(in.TestNewKeys());
+  }
+
+  // Another key, pressed after the latch: held, and its repeats count.
+  keys[kEscape] = 1;
+  keyDown(kEscape);
+  in.Sync();
+  EXPECT_TRUE(in.PollKey(kEscape));
+  EXPECT_TRUE(in.TestNewKeys());
+  keyDown(kEscape, true);
+  keyDown(kReturn, true);
+  in.Sync();
+  EXPECT_TRUE(in.PollKey(kEscape));
+  EXPECT_FALSE(in.PollKey(kReturn));
+  keys[kEscape] = 0;
+  in.Sync();
+  EXPECT_FALSE(in.TestNewKeys());
+
+  // Once released, the same key is a key like any other.
+  keys[kReturn] = 0;
+  events.push_back(testing_support::keyUpEvent(kReturn));
+  in.Sync();
+  keys[kReturn] = 1;
+  keyDown(kReturn);
+  in.Sync();
+  EXPECT_TRUE(in.PollKey(kReturn));
+  EXPECT_TRUE(in.TestNewKeys());
+  keyDown(kReturn, true);
+  in.Sync();
+  EXPECT_TRUE(in.PollKey(kReturn));
+}
+
+// What ends a latch: the key's release, also in the step of its next press,
+// or a first key-down (not a repeat) whose release SDL never delivered.
+TEST_F(InputTest, LatchEndsWithTheReleaseOrAFreshPress) {
+  constexpr std::int64_t kKey = SDL_SCANCODE_SPACE;
+  struct Case {
+    const char* name;
+    bool releaseStep;      // a step with the key-up alone before the press
+    bool releaseWithPress;  // the key-up in the step of the press
+  };
+  const Case cases[] = {
+      {"released, then pressed", true, false},
+      {"released and pressed in one step", false, true},
+      {"pressed without a release", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto in = start();
+    keys[kKey] = 1;
+    in.Sync();
+    in.LatchHeldKeys();
+    if (c.releaseStep) {
+      keys[kKey] = 0;
+      events.push_back(testing_support::keyUpEvent(kKey));
+      in.Sync();
+      EXPECT_FALSE(in.TestNewKeys());
+      keys[kKey] = 1;
+    }
+    if (c.releaseWithPress) events.push_back(testing_support::keyUpEvent(kKey));
+    keyDown(kKey);
+    in.Sync();
+    EXPECT_TRUE(in.PollKey(kKey));
+    EXPECT_TRUE(in.TestNewKeys());
+    keyDown(kKey, true);
+    in.Sync();
+    EXPECT_TRUE(in.PollKey(kKey)) << "its repeats count again";
+    keys[kKey] = 0;
+  }
+}
+
+// Latching takes only what is held: a key pressed and released before the
+// latch, or never pressed, repeats and counts as usual.
+TEST_F(InputTest, LatchTakesOnlyHeldKeys) {
+  auto in = start();
+  keyDown(kEscape);
+  in.Sync();
+  in.LatchHeldKeys();
+  keyDown(kEscape, true);
+  keyDown(kF10, true);
+  keys[kF10] = 1;
+  in.Sync();
+  EXPECT_TRUE(in.PollKey(kEscape));
+  EXPECT_TRUE(in.PollKey(kF10));
+  EXPECT_TRUE(in.TestNewKeys());
+}
+
 TEST_F(InputTest, CloseRequestAndReleasesAreDropped) {
   auto in = start();
   plain(SDL_QUIT);

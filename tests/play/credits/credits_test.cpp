@@ -11,6 +11,7 @@
 
 #include "core/low/files.hpp"
 #include "core/low/oneshot.hpp"
+#include "play/play.hpp"
 #include "support/screen_fixture.hpp"
 
 using play::credits::Scroll;
@@ -168,7 +169,7 @@ TEST_F(CreditsTest, LinesRiseFromTheBottomEdgeOneLineStepApart) {
 
 TEST_F(CreditsTest, HeldKeyReturnsToTheMenuAndF10EndsTheRun) {
   writeFile(kLines, "Someone\n");
-  // The Return that chose the credits in the menu, still held: over on the first pass.
+  // A key held at the first pass that the screen before did not leave held: over at once.
   script.hold(SDL_SCANCODE_RETURN, true);
   ASSERT_TRUE(play::credits::Play(*engine, states));
   EXPECT_EQ(control.NextPlay, "META");
@@ -182,6 +183,64 @@ TEST_F(CreditsTest, HeldKeyReturnsToTheMenuAndF10EndsTheRun) {
   script.keyDown(SDL_SCANCODE_F10);
   EXPECT_TRUE(passAt(2001));
   EXPECT_TRUE(control.Terminate);
+}
+
+// The Return that chose the credits, held on as people do while the screen
+// changes, repeats and all: the credits run on while it is held and after its
+// release, and a key pressed after that ends them.
+TEST_F(CreditsTest, KeyHeldFromTheScreenBeforeEndsNothingUntilPressedAgain) {
+  writeFile(kLines, "Someone\n");
+  constexpr std::int64_t kRelease = 10, kLater = 30;
+  struct Case {
+    const char* name;
+    std::int64_t releaseAt;  // the engine step that takes Return's release; 0: never
+    SDL_Scancode later;      // pressed and held at step kLater
+  };
+  const Case cases[] = {
+      {"Return held throughout, then Space", 0, SDL_SCANCODE_SPACE},
+      {"Return released, then Space", kRelease, SDL_SCANCODE_SPACE},
+      {"Return released, then pressed again", kRelease, SDL_SCANCODE_RETURN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::int64_t lastStep = 0, creditsEndedAt = 0;
+    script.onSync([&](std::int64_t before) {
+      lastStep = before + 1;
+      script.advance(20);
+      const bool returnHeld = c.releaseAt == 0 || lastStep < c.releaseAt;
+      if (lastStep == 1) {
+        script.press(SDL_SCANCODE_RETURN);
+      } else if (lastStep == c.releaseAt) {
+        script.release(SDL_SCANCODE_RETURN);
+      } else if (returnHeld) {
+        script.keyRepeat(SDL_SCANCODE_RETURN);
+      }
+      if (lastStep == kLater) script.press(c.later);
+    });
+    // The menu's part, as far as the credits see it: Return chooses them.
+    play::Plays plays{
+        {"INTRO",
+         [](core::Context& ctx, play::state::States& s) {
+           ctx.Sync();
+           if (ctx.PollKey(SDL_SCANCODE_RETURN)) s.Control->NextPlay = "CREDITS";
+           return core::low::Status{};
+         }},
+        {"CREDITS", play::credits::Play},
+        {"META",
+         [&](core::Context&, play::state::States& s) {
+           creditsEndedAt = lastStep;
+           s.Control->Terminate = true;
+           return core::low::Status{};
+         }},
+    };
+    const auto played = play::Play(*engine, plays);
+    ASSERT_TRUE(played) << played.error().text;
+    EXPECT_EQ(creditsEndedAt, kLater);
+    script.onSync({});
+    script.release(SDL_SCANCODE_RETURN);
+    script.release(c.later);
+    engine->Sync();
+  }
 }
 
 TEST_F(CreditsTest, MissingLinesFileFailsWithTheFileSystemsError) {

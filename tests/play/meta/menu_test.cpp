@@ -167,6 +167,41 @@ TEST_F(MetaMenu, TheHintShowsUntilAKeyIsHeld) {
   EXPECT_FALSE(hintShown());
 }
 
+// Return held over from the screen before (the play loop latches it): its
+// repeats open nothing. Down pressed in the menu and held walks the items,
+// each repeat one step. Return released and pressed anew opens as usual.
+TEST_F(MetaMenu, KeyHeldFromTheScreenBeforeOpensNothingUntilPressedAgain) {
+  meta::Local& local = started();
+  script.press(SDL_SCANCODE_RETURN);
+  engine->Sync();
+  engine->LatchHeldKeys();
+  played(local);
+
+  MenuWindow window(*engine, states, Item::Play);
+  for (int step = 0; step < 4; ++step) {
+    script.keyRepeat(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(drawPass(window), std::nullopt);
+  }
+  EXPECT_EQ(window.sel(), Item::Play);
+  EXPECT_TRUE(played(local).empty());
+
+  script.press(SDL_SCANCODE_DOWN);
+  EXPECT_EQ(drawPass(window), std::nullopt);
+  EXPECT_EQ(window.sel(), Item::Help);
+  script.keyRepeat(SDL_SCANCODE_DOWN);
+  script.keyRepeat(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(drawPass(window), std::nullopt);
+  EXPECT_EQ(window.sel(), Item::Credits);
+  EXPECT_EQ(played(local), (std::vector<std::string>{"choose_item", "choose_item"}));
+  script.release(SDL_SCANCODE_DOWN);
+
+  script.release(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(drawPass(window), std::nullopt);
+  script.press(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(drawPass(window), Window::None);
+  EXPECT_EQ(control.NextPlay, "CREDITS");
+}
+
 // Checks every element's place on a black screen (no cinema). The verse
 // picture of "alpha" is 8 x 6, the arrows 6 x 10 and 8 x 10, the title 60 x 20.
 class MetaMenuLayout : public MetaMenu {

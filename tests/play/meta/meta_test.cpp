@@ -158,6 +158,35 @@ TEST_F(MetaPlay, WindowsHandOverAndTheMenuFramesTheWindowJustLeft) {
   EXPECT_EQ(syncs, 6);
 }
 
+// Return that opened the information window, held on while Escape leaves it:
+// its repeats do not open the window again, so Down and a new Return reach play.
+TEST_F(MetaPlay, KeyHeldAcrossWindowsActsOnTheNextOnlyOncePressedAgain) {
+  build();
+  script.onSync([this](std::int64_t before) {
+    syncs = before + 1;
+    script.advance(kFrameMs);
+    switch (syncs) {
+      case 1: script.keyDown(SDL_SCANCODE_I); break;
+      case 2: script.press(SDL_SCANCODE_RETURN); break;  // opens info
+      case 4: script.keyDown(SDL_SCANCODE_ESCAPE); break;  // back to the menu, info framed
+      case 8: script.keyDown(SDL_SCANCODE_DOWN); break;
+      case 9: script.release(SDL_SCANCODE_RETURN); break;
+      case 10: script.press(SDL_SCANCODE_RETURN); break;
+      default:
+        if (syncs > 10) {
+          ADD_FAILURE() << "the play was still running at Sync " << syncs;
+          script.keyDown(SDL_SCANCODE_F10);
+        }
+        break;
+    }
+    if (syncs > 2 && syncs < 9) script.keyRepeat(SDL_SCANCODE_RETURN);
+  });
+  const auto played = meta::Play(*engine, states);
+  ASSERT_TRUE(played) << played.error().text;
+  EXPECT_EQ(control.NextPlay, "VERSE");
+  EXPECT_EQ(syncs, 10);
+}
+
 TEST_F(MetaPlay, F10InAWindowEndsTheRun) {
   for (auto opener : {SDL_SCANCODE_I, SDL_SCANCODE_H}) {
     if (!engine) build();

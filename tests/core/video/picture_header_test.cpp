@@ -80,6 +80,16 @@ std::string xpm(std::uint32_t w, std::uint32_t h) {
   return "/* XPM */\nstatic char *p[] = {\n\"" + std::to_string(w) + " " + std::to_string(h) + " 1 1\",\n";
 }
 
+// A 24-bit BMP stored top down: its header states the height as -h. Its rows
+// only when `pixels`.
+std::string bmpTopDown(std::uint32_t w, std::uint32_t h, bool pixels = true) {
+  const std::uint32_t row = (w * 3 + 3) / 4 * 4;
+  const std::string rows = pixels ? std::string(row * h, '\x5a') : std::string();
+  return "BM" + le32(54 + static_cast<std::uint32_t>(rows.size())) + le32(0) + le32(54) + le32(40) + le32(w) +
+         le32(static_cast<std::uint32_t>(-static_cast<std::int64_t>(h))) + le16(1) + le16(24) + le32(0) +
+         le32(static_cast<std::uint32_t>(rows.size())) + le32(2835) + le32(2835) + le32(0) + le32(0) + rows;
+}
+
 // One entry whose bitmap states w x 2h: the picture above its mask.
 std::string icon(std::uint32_t w, std::uint32_t h) {
   const std::string bitmap = le32(40) + le32(w) + le32(2 * h) + le16(1) + le16(32) + std::string(24, '\0');
@@ -154,6 +164,7 @@ TEST_F(PictureHeaderTest, PicturesOfEveryFormatStateTheirSizeAndLoad) {
       {"v5.bmp", 37, 23},
       {"v3.bmp", 37, 23, "", "bmp3"},
       {"core.bmp", 37, 23, "", "bmp2"},  // the 12-byte header of 16-bit sizes
+      {"top-down.bmp", 37, 23, "", "", bmpTopDown(37, 23)},
       {"le.tiff", 37, 23},
       {"be.tiff", 37, 23, "-define tiff:endian=msb"},
       {"lossy.webp", 37, 23},
@@ -203,6 +214,8 @@ TEST_F(PictureHeaderTest, PicturesBeyondTheBoundsFailBeforeDecoding) {
       {"wide.png", 16385, 2, "png"},
       {"tall.jpg", 2, 16385, "jpg"},
       {"wide.bmp", 16385, 2, "bmp"},
+      {"top-down.bmp", 16385, 20000, "", "", bmpTopDown(16385, 20000, false)},
+      {"square-top-down.bmp", 8192, 4097, "", "", bmpTopDown(8192, 4097, false)},
       {"wide.gif", 16385, 2, "", "", gif(16385, 2)},
       {"tall.tiff", 2, 16385, "", "", tiff(2, 16385)},
       {"wide.pcx", 16385, 2, "", "", pcx(16385, 2)},

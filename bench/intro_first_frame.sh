@@ -24,6 +24,7 @@ cd "$work/demo"
 
 printf '%-4s %10s %15s %15s %8s\n' run window_ms intro_loaded_ms intro_frame_ms ratio
 results=()
+ratios=()
 for run in $(seq "$runs"); do
   rm -f probe.txt
   start="${EPOCHREALTIME/./}"
@@ -34,12 +35,15 @@ for run in $(seq "$runs"); do
   read -r window loaded frame < probe.txt
   frame_us=$(( frame - start ))
   results+=("$frame_us")
+  ratio="$(awk -v a="$frame_us" -v b="$(( window - start ))" 'BEGIN { printf "%.2f", a / b }')"
+  ratios+=("$ratio")
   printf '%-4s %10d %15d %15d %8s\n' "$run" $(( (window - start) / 1000 )) $(( (loaded - start) / 1000 )) \
-    $(( frame_us / 1000 )) \
-    "$(awk -v a="$frame_us" -v b="$(( window - start ))" 'BEGIN { printf "%.2f", a / b }')"
+    $(( frame_us / 1000 )) "$ratio"
 done
 sorted="$(printf '%s\n' "${results[@]}" | sort -n)"
 min=$(( $(head -n 1 <<<"$sorted") / 1000 ))
 max=$(( $(tail -n 1 <<<"$sorted") / 1000 ))
 median=$(( $(sed -n "$(( (runs + 1) / 2 ))p" <<<"$sorted") / 1000 ))
-echo "intro's first frame: min $min ms, median $median ms, max $max ms (target 300 ms)"
+median_ratio="$(printf '%s\n' "${ratios[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")"
+echo "intro's first frame: min $min ms, median $median ms, max $max ms"
+echo "median ratio to the window's first frame: $median_ratio (target: at most 1.20)"

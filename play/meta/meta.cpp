@@ -94,8 +94,9 @@ low::Status runWindows(core::Context& ctx, state::States& st) {
       case Window::None:
         break;
     }
-    // The key that opened or left a window acts on the next only once released.
-    ctx.LatchHeldKeys();
+    // The key that opened or left a window acts on the next only once released;
+    // after the last one the play loop latches.
+    if (window != Window::None) ctx.LatchHeldKeys();
   }
   return {};
 }

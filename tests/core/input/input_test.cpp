@@ -57,6 +57,15 @@ class InputTest : public testing::Test {
   }
 
   void keyDown(std::int32_t scancode, bool repeat = false) { events.push_back(testing_support::keyDownEvent(scancode, repeat)); }
+  // A key going down and staying held, and its release.
+  void press(std::int32_t scancode) {
+    keys[static_cast<std::size_t>(scancode)] = 1;
+    keyDown(scancode);
+  }
+  void release(std::int32_t scancode) {
+    keys[static_cast<std::size_t>(scancode)] = 0;
+    events.push_back(testing_support::keyUpEvent(scancode));
+  }
   void plain(Uint32 type) {
     SDL_Event event{};
     event.type = type;
@@ -343,8 +352,7 @@ TEST_F(InputTest, PointerGeometry) {
 TEST_F(InputTest, LatchedKeyActsOnlyAfterItsRelease) {
   auto in = start();
   constexpr std::int64_t kReturn = SDL_SCANCODE_RETURN;
-  keys[kReturn] = 1;
-  keyDown(kReturn);
+  press(kReturn);
   in.Sync();
   EXPECT_TRUE(in.PollKey(kReturn));
   in.LatchHeldKeys();
@@ -359,8 +367,7 @@ TEST_F(InputTest, LatchedKeyActsOnlyAfterItsRelease) {
   }
 
   // Another key, pressed after the latch: held, and its repeats count.
-  keys[kEscape] = 1;
-  keyDown(kEscape);
+  press(kEscape);
   in.Sync();
   EXPECT_TRUE(in.PollKey(kEscape));
   EXPECT_TRUE(in.TestNewKeys());
@@ -374,11 +381,9 @@ TEST_F(InputTest, LatchedKeyActsOnlyAfterItsRelease) {
   EXPECT_FALSE(in.TestNewKeys());
 
   // Once released, the same key is a key like any other.
-  keys[kReturn] = 0;
-  events.push_back(testing_support::keyUpEvent(kReturn));
+  release(kReturn);
   in.Sync();
-  keys[kReturn] = 1;
-  keyDown(kReturn);
+  press(kReturn);
   in.Sync();
   EXPECT_TRUE(in.PollKey(kReturn));
   EXPECT_TRUE(in.TestNewKeys());
@@ -408,14 +413,12 @@ TEST_F(InputTest, LatchEndsWithTheReleaseOrAFreshPress) {
     in.Sync();
     in.LatchHeldKeys();
     if (c.releaseStep) {
-      keys[kKey] = 0;
-      events.push_back(testing_support::keyUpEvent(kKey));
+      release(kKey);
       in.Sync();
       EXPECT_FALSE(in.TestNewKeys());
-      keys[kKey] = 1;
     }
-    if (c.releaseWithPress) events.push_back(testing_support::keyUpEvent(kKey));
-    keyDown(kKey);
+    if (c.releaseWithPress) release(kKey);
+    press(kKey);
     in.Sync();
     EXPECT_TRUE(in.PollKey(kKey));
     EXPECT_TRUE(in.TestNewKeys());
